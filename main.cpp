@@ -1,0 +1,73 @@
+// email-suffix: ask for an e-mail address, read one word from standard input
+// and print the part of it from its first "@" on, or an empty line when the
+// word has none.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+
+std::string extractAfter(std::string str, char key);
+
+// A run whose output was lost must not look like a success.
+static int writeError()
+{
+	std::fprintf(stderr, "email-suffix: write error: %s\n",
+	             std::strerror(errno));
+	return 1;
+}
+
+// Called by operator new when an allocation fails, wherever it happens; the
+// standard library would otherwise swallow the failure while reading and
+// carry on with a truncated word.
+static void outOfMemory()
+{
+	std::fputs("email-suffix: out of memory\n", stderr);
+	std::_Exit(1);
+}
+
+int main()
+{
+	std::set_new_handler(outOfMemory);
+	// Unsynchronised streams read large input in blocks, not byte by byte.
+	std::ios::sync_with_stdio(false);
+
+	std::string userInput;
+	// The prompt has no line feed, so it is flushed by hand to show while
+	// the program waits for the word.
+	std::cout << "Enter a your email: " << std::flush;
+	if (!std::cout)
+		return writeError();
+
+	// End of input, or a standard input that cannot be read, leaves the
+	// word empty.
+	std::cin >> userInput;
+
+	std::string result = extractAfter(userInput, '@');
+	std::cout << result << '\n' << std::flush;
+	if (!std::cout)
+		return writeError();
+	return 0;
+}
+
+std::string extractAfter(std::string str, char key)
+{
+	std::string newString;
+	if (str.empty())
+		return newString;
+
+	bool didFind = false;
+	for (std::string::size_type x = 0; x < str.size() && !didFind; x++) {
+		if (str[x] == key) {
+			didFind = true;
+			// Every byte from the key on belongs to the result, so
+			// they go in with one append: byte by byte, the appends
+			// cost more than all the reading of a large word.
+			newString.append(str, x, std::string::npos);
+		}
+	}
+	return newString;
+}

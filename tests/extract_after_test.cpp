@@ -1,0 +1,71 @@
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "printable.hpp"
+
+std::string extractAfter(std::string str, char key);
+
+namespace
+{
+
+using namespace std::string_literals;
+
+struct ExtractCase {
+	const char *name;
+	std::string str;
+	char key;
+	std::string expected;
+};
+
+std::ostream &operator<<(std::ostream &os, const ExtractCase &c)
+{
+	return os << printable(c.str) << " key "
+	          << printable(std::string(1, c.key));
+}
+
+const ExtractCase extractCases[] = {
+    {"Address", "ab@cd", '@', "@cd"},
+    {"KeyFirst", "@ab", '@', "@ab"},
+    {"KeyLast", "ab@", '@', "@"},
+    {"KeyAlone", "@", '@', "@"},
+    {"FirstOfSeveralKeys", "a@b@c", '@', "@b@c"},
+    {"NoKey", "abc", '@', ""},
+    {"Empty", "", '@', ""},
+    {"CaseSensitive", "xAya", 'a', "a"},
+    {"OtherKey", "a.b.c", '.', ".b.c"},
+    {"ZeroBytesCarried", "a\0b@c\0d"s, '@', "@c\0d"s},
+    {"ZeroByteKey", "ab\0cd"s, '\0', "\0cd"s},
+    {"HighBytesCarried", "\xc3\xa9@\xc3\xbc\xff", '@', "@\xc3\xbc\xff"},
+    {"HighByteKeyNotSignFolded", "a\x40\xc0z", '\xc0', "\xc0z"},
+    {"LongerThanSmallBuffer",
+     std::string(100, 'a') + "@" + std::string(100, 'b'), '@',
+     "@" + std::string(100, 'b')},
+};
+
+class ExtractAfter : public testing::TestWithParam<ExtractCase>
+{
+};
+
+TEST_P(ExtractAfter, ReturnsTailFromFirstKey)
+{
+	const ExtractCase &c = GetParam();
+	EXPECT_EQ(printable(extractAfter(c.str, c.key)), printable(c.expected));
+}
+
+TEST_P(ExtractAfter, LeavesCallersStringUnchanged)
+{
+	const ExtractCase &c = GetParam();
+	std::string callers = c.str;
+	extractAfter(callers, c.key);
+	EXPECT_EQ(printable(callers), printable(c.str));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractAfter, testing::ValuesIn(extractCases),
+    [](const testing::TestParamInfo<ExtractCase> &caseInfo) {
+	    return std::string(caseInfo.param.name);
+    });
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Shows a byte string with C escapes, so that a failure prints zero bytes,
+// white space and bytes above 127 readably.
+inline std::string printable(const std::string &bytes)
+{
+	std::string shown = "\"";
+	for (unsigned char c : bytes) {
+		if (c == '\\' || c == '"') {
+			shown += '\\';
+			shown += static_cast<char>(c);
+		} else if (c >= 0x20 && c < 0x7f) {
+			shown += static_cast<char>(c);
+		} else {
+			char escape[5];
+			std::snprintf(escape, sizeof escape, "\\x%02x", c);
+			shown += escape;
+		}
+	}
+	return shown + "\"";
+}
