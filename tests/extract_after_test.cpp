@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printable.hpp"
+#include "cases.hpp"
 
 std::string extractAfter(std::string str, char key);
 
@@ -62,10 +62,7 @@ TEST_P(ExtractAfter, LeavesCallersStringUnchanged)
 	EXPECT_EQ(printable(callers), printable(c.str));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtractAfter, testing::ValuesIn(extractCases),
-    [](const testing::TestParamInfo<ExtractCase> &caseInfo) {
-	    return std::string(caseInfo.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ExtractAfter, testing::ValuesIn(extractCases),
+                         CaseName());
 
 } // namespace

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printable.hpp"
+#include "cases.hpp"
 
 namespace
 {
@@ -221,31 +221,25 @@ class Dialogue : public ProgramTest,
 TEST_P(Dialogue, PrintsTailFromFirstAt)
 {
 	const DialogueCase &c = GetParam();
-	Outcome outcome = run(c.input);
-	EXPECT_EQ(printable(outcome.out), printable(prompt + c.answer));
-	EXPECT_EQ(outcome.err, "");
-	EXPECT_EQ(outcome.status, 0);
+	// Arguments and a locale with other white space change nothing: the
+	// word still ends only at POSIX white space.
+	Launch argumentsAndLocale;
+	argumentsAndLocale.args = {"--help", "-x", "extra"};
+	argumentsAndLocale.env = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8",
+	                          "POSIXLY_CORRECT=1"};
+	for (const Launch &launch : {Launch{}, argumentsAndLocale}) {
+		SCOPED_TRACE(launch.args.empty()
+		                 ? "no arguments, no environment"
+		                 : "arguments and a UTF-8 locale");
+		Outcome outcome = run(c.input, launch);
+		EXPECT_EQ(printable(outcome.out), printable(prompt + c.answer));
+		EXPECT_EQ(outcome.err, "");
+		EXPECT_EQ(outcome.status, 0);
+	}
 }
 
-// Arguments and a locale with other white space change nothing: the word
-// still ends only at POSIX white space.
-TEST_P(Dialogue, IgnoresArgumentsAndLocale)
-{
-	const DialogueCase &c = GetParam();
-	Launch launch;
-	launch.args = {"--help", "-x", "extra"};
-	launch.env = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8", "POSIXLY_CORRECT=1"};
-	Outcome outcome = run(c.input, launch);
-	EXPECT_EQ(printable(outcome.out), printable(prompt + c.answer));
-	EXPECT_EQ(outcome.err, "");
-	EXPECT_EQ(outcome.status, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Dialogue, testing::ValuesIn(dialogueCases),
-    [](const testing::TestParamInfo<DialogueCase> &caseInfo) {
-	    return std::string(caseInfo.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(dialogueCases),
+                         CaseName());
 
 // A program at the other end of a pipe must see the prompt before it
 // writes anything.
@@ -314,11 +308,8 @@ TEST_P(WriteFailure, IsReportedWithStatusOne)
 	EXPECT_EQ(outcome.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteFailure, testing::ValuesIn(writeFailureCases),
-    [](const testing::TestParamInfo<WriteFailureCase> &caseInfo) {
-	    return std::string(caseInfo.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure,
+                         testing::ValuesIn(writeFailureCases), CaseName());
 
 // The prompt gets through and the reader goes away before the result is
 // written. With SIGPIPE ignored, as some shells and services leave it, the

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <gtest/gtest.h>
+
 // Shows a byte string with C escapes, so that a failure prints zero bytes,
 // white space and bytes above 127 readably.
 inline std::string printable(const std::string &bytes)
@@ -22,3 +24,13 @@ inline std::string printable(const std::string &bytes)
 	}
 	return shown + "\"";
 }
+
+// Names each case of a parameterised test after the name in its table row.
+struct CaseName {
+	template <typename Case>
+	std::string
+	operator()(const testing::TestParamInfo<Case> &caseInfo) const
+	{
+		return caseInfo.param.name;
+	}
+};
