@@ -267,6 +267,7 @@ TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 TEST_F(ProgramTest, UnreadableStdinIsAnEmptyWord)
 {
 	for (Stdin in : {Stdin::Directory, Stdin::Closed}) {
+		SCOPED_TRACE(in == Stdin::Directory ? "a directory" : "closed");
 		Launch launch;
 		launch.in = in;
 		Outcome outcome = run("", launch);
