@@ -45,6 +45,13 @@ int main()
 	// End of input, or a standard input that cannot be read, leaves the
 	// word empty.
 	std::cin >> userInput;
+	// The stream reads ahead in blocks. Where standard input can seek, its
+	// offset goes back to the white space that ended the word, so that the
+	// next command reading the same file starts there; a pipe or a
+	// terminal cannot seek and keeps what was read.
+	std::streampos wordEnd = std::cin.tellg();
+	if (wordEnd != std::streampos(-1))
+		std::cin.seekg(wordEnd);
 
 	std::string result = extractAfter(userInput, '@');
 	std::cout << result << '\n' << std::flush;

@@ -25,6 +25,16 @@ inline std::string printable(const std::string &bytes)
 	return shown + "\"";
 }
 
+// Shows the start of a long byte string and its length.
+inline std::string printableHead(const std::string &bytes)
+{
+	const std::size_t shown = 40;
+	if (bytes.size() <= shown)
+		return printable(bytes);
+	return printable(bytes.substr(0, shown)) + "... (" +
+	       std::to_string(bytes.size()) + " bytes)";
+}
+
 // Names each case of a parameterised test after the name in its table row.
 struct CaseName {
 	template <typename Case>

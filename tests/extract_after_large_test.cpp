@@ -9,14 +9,16 @@ std::string extractAfter(std::string str, char key);
 namespace
 {
 
-// A signed 32-bit index overflows after 2^31 - 1, which is undefined: built
-// without optimisation it wraps and the scan stops before the "@" that sits
-// just past that index, and the sanitizer build reports the overflow.
-TEST(ExtractAfterLarge, ScansPastTwoGibibytes)
+// The "@" sits just past 2^32, beyond the reach of any 32-bit index. An
+// unsigned 32-bit index wraps to 0 before it and scans for ever, which the
+// test's CTest timeout turns into a failure in every build. A signed one
+// overflows past 2^31 - 1, which is undefined: the sanitizer build reports
+// it, while the optimised build may quietly widen the index and pass.
+TEST(ExtractAfterLarge, ScansPastFourGibibytes)
 {
-	const std::size_t pastLastIntIndex = std::size_t{INT32_MAX} + 1;
-	std::string str(pastLastIntIndex + 3, 'a');
-	str.replace(pastLastIntIndex, 3, "@bc");
+	const std::size_t pastLast32BitIndex = std::size_t{UINT32_MAX} + 1;
+	std::string str(pastLast32BitIndex + 3, 'a');
+	str.replace(pastLast32BitIndex, 3, "@bc");
 
 	std::string result = extractAfter(std::move(str), '@');
 

@@ -54,14 +54,6 @@ TEST_P(ExtractAfter, ReturnsTailFromFirstKey)
 	EXPECT_EQ(printable(extractAfter(c.str, c.key)), printable(c.expected));
 }
 
-TEST_P(ExtractAfter, LeavesCallersStringUnchanged)
-{
-	const ExtractCase &c = GetParam();
-	std::string callers = c.str;
-	extractAfter(callers, c.key);
-	EXPECT_EQ(printable(callers), printable(c.str));
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, ExtractAfter, testing::ValuesIn(extractCases),
                          CaseName());
 

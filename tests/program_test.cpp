@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,12 +27,13 @@ using namespace std::string_literals;
 
 const std::string prompt = "Enter a your email: ";
 
-enum class Stdin { Pipe, Directory, Closed };
+enum class Stdin { Pipe, Directory, DevNull, Closed };
 enum class Stdout { Pipe, Full, Closed };
 
 struct Launch {
 	Stdin in = Stdin::Pipe;
 	Stdout out = Stdout::Pipe;
+	int inFrom = -1; // a file or pipe to hand over as standard input
 	rlim_t addressSpace = RLIM_INFINITY;
 	bool ignoreSigpipe = false;
 	std::vector<std::string> args;
@@ -78,10 +81,15 @@ Child start(const Launch &launch)
 		dup2(err[1], 2);
 		for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
 			close(fd);
-		if (launch.in == Stdin::Directory) {
-			int dir = open("/", O_RDONLY);
-			dup2(dir, 0);
-			close(dir);
+		if (launch.inFrom >= 0) {
+			dup2(launch.inFrom, 0);
+		} else if (launch.in == Stdin::Directory ||
+		           launch.in == Stdin::DevNull) {
+			int source = open(
+			    launch.in == Stdin::Directory ? "/" : "/dev/null",
+			    O_RDONLY);
+			dup2(source, 0);
+			close(source);
 		} else if (launch.in == Stdin::Closed) {
 			close(0);
 		}
@@ -181,11 +189,7 @@ struct DialogueCase {
 
 std::ostream &operator<<(std::ostream &os, const DialogueCase &c)
 {
-	const std::size_t shown = 40;
-	if (c.input.size() <= shown)
-		return os << printable(c.input);
-	return os << printable(c.input.substr(0, shown)) << "... ("
-	          << c.input.size() << " bytes)";
+	return os << printableHead(c.input);
 }
 
 const std::string mebibyteWord =
@@ -227,10 +231,17 @@ TEST_P(Dialogue, PrintsTailFromFirstAt)
 	argumentsAndLocale.args = {"--help", "-x", "extra"};
 	argumentsAndLocale.env = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8",
 	                          "POSIXLY_CORRECT=1"};
-	for (const Launch &launch : {Launch{}, argumentsAndLocale}) {
-		SCOPED_TRACE(launch.args.empty()
-		                 ? "no arguments, no environment"
-		                 : "arguments and a UTF-8 locale");
+	// A program that looked the environment's locale up would fail on one
+	// that is not installed.
+	Launch uninstalledLocale;
+	uninstalledLocale.env = {"LC_ALL=xx_XX.UTF-8", "LANG=xx_XX.UTF-8"};
+	const std::pair<const char *, Launch> launches[] = {
+	    {"no arguments, no environment", Launch{}},
+	    {"arguments and a UTF-8 locale", argumentsAndLocale},
+	    {"a locale that is not installed", uninstalledLocale},
+	};
+	for (const auto &[label, launch] : launches) {
+		SCOPED_TRACE(label);
 		Outcome outcome = run(c.input, launch);
 		EXPECT_EQ(printable(outcome.out), printable(prompt + c.answer));
 		EXPECT_EQ(outcome.err, "");
@@ -264,10 +275,15 @@ TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 	EXPECT_EQ(outcome.status, 0);
 }
 
-TEST_F(ProgramTest, UnreadableStdinIsAnEmptyWord)
+TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 {
-	for (Stdin in : {Stdin::Directory, Stdin::Closed}) {
-		SCOPED_TRACE(in == Stdin::Directory ? "a directory" : "closed");
+	const std::pair<const char *, Stdin> inputs[] = {
+	    {"/dev/null", Stdin::DevNull},
+	    {"a directory", Stdin::Directory},
+	    {"closed", Stdin::Closed},
+	};
+	for (const auto &[label, in] : inputs) {
+		SCOPED_TRACE(label);
 		Launch launch;
 		launch.in = in;
 		Outcome outcome = run("", launch);
@@ -277,9 +293,119 @@ TEST_F(ProgramTest, UnreadableStdinIsAnEmptyWord)
 	}
 }
 
+// What the program leaves of its standard input for the next command: from
+// a file, exactly the bytes after the word; from a pipe, whatever it did
+// not read ahead.
+struct RestCase {
+	const char *name;
+	bool fromPipe;
+	std::string bytes;
+	off_t startAt;                    // where the file's offset starts
+	std::vector<std::string> answers; // one run each, on the same file
+	std::string rest;                 // what cat finds afterwards
+};
+
+std::ostream &operator<<(std::ostream &os, const RestCase &c)
+{
+	return os << printableHead(c.bytes);
+}
+
+const std::string longRest = " " + std::string(100000, 'r') + "\n";
+const std::string longWord = "w@" + std::string(20000, 'w');
+
+const RestCase restCases[] = {
+    {"SpaceEndsWord", false, "ab@cd rest\nnext\n", 0, {"@cd"}, " rest\nnext\n"},
+    {"LineFeedEndsWord", false, "ab@cd\nnext\n", 0, {"@cd"}, "\nnext\n"},
+    {"CarriageReturnEndsWord", false, "ab@cd\r\nnext", 0, {"@cd"}, "\r\nnext"},
+    {"WordAtEndOfFile", false, "\n ab@cd", 0, {"@cd"}, ""},
+    {"WhiteSpaceOnly", false, " \t\n\n", 0, {""}, ""},
+    {"RestLongerThanReadBuffer",
+     false,
+     "ab@cd" + longRest,
+     0,
+     {"@cd"},
+     longRest},
+    {"WordLongerThanReadBuffer",
+     false,
+     longWord + " rest",
+     0,
+     {longWord.substr(1)},
+     " rest"},
+    {"SuccessiveRunsTakeSuccessiveWords",
+     false,
+     "a@1\nb@2 c@3\n",
+     0,
+     {"@1", "@2", "@3"},
+     "\n"},
+    {"StartsWhereTheOffsetIs", false, "xx@yy ab@cd rest", 6, {"@cd"}, " rest"},
+    {"PipeAnswersAsBefore", true, "ab@cd rest\n", 0, {"@cd"}, ""},
+};
+
+class Rest : public ProgramTest, public testing::WithParamInterface<RestCase>
+{
+      protected:
+	void TearDown() override
+	{
+		if (source >= 0)
+			close(source);
+	}
+
+	// Returns the read end of a pipe that holds the bytes, or a file
+	// that holds them, open at the given offset.
+	int openSource(const RestCase &c)
+	{
+		int ends[2] = {-1, -1};
+		if (c.fromPipe) {
+			if (pipe(ends))
+				ADD_FAILURE()
+				    << "pipe: " << std::strerror(errno);
+			source = ends[0];
+		} else {
+			char path[] = "/tmp/email-suffix-test-XXXXXX";
+			source = mkstemp(path);
+			unlink(path);
+			ends[1] = source;
+		}
+		EXPECT_EQ(write(ends[1], c.bytes.data(), c.bytes.size()),
+		          static_cast<ssize_t>(c.bytes.size()));
+		if (c.fromPipe)
+			close(ends[1]);
+		else
+			lseek(source, c.startAt, SEEK_SET);
+		return source;
+	}
+
+	int source = -1;
+};
+
+TEST_P(Rest, IsLeftForTheNextCommand)
+{
+	const RestCase &c = GetParam();
+	Launch launch;
+	launch.inFrom = openSource(c);
+	for (const std::string &answer : c.answers) {
+		Outcome outcome = run("", launch);
+		EXPECT_EQ(printable(outcome.out),
+		          printable(prompt + answer + "\n"));
+		EXPECT_EQ(outcome.err, "");
+		EXPECT_EQ(outcome.status, 0);
+	}
+	std::string rest;
+	char buffer[65536];
+	for (ssize_t n; (n = read(launch.inFrom, buffer, sizeof buffer)) > 0;)
+		rest.append(buffer, static_cast<std::size_t>(n));
+	EXPECT_EQ(printable(rest), printable(c.rest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Rest, testing::ValuesIn(restCases), CaseName());
+
+// Standard input is a pipe that stays open and empty, so a program that
+// went on to read after a failed prompt would hang; a directory makes the
+// read fail, so a message taken from the wrong call would name that.
 struct WriteFailureCase {
 	const char *name;
 	Stdout out;
+	Stdin in;
 	std::string message;
 };
 
@@ -289,10 +415,12 @@ std::ostream &operator<<(std::ostream &os, const WriteFailureCase &c)
 }
 
 const WriteFailureCase writeFailureCases[] = {
-    {"FullDevice", Stdout::Full,
+    {"FullDevice", Stdout::Full, Stdin::Pipe,
      "email-suffix: write error: No space left on device\n"},
-    {"ClosedStdout", Stdout::Closed,
+    {"ClosedStdout", Stdout::Closed, Stdin::Pipe,
      "email-suffix: write error: Bad file descriptor\n"},
+    {"FullDeviceStdinDirectory", Stdout::Full, Stdin::Directory,
+     "email-suffix: write error: No space left on device\n"},
 };
 
 class WriteFailure : public ProgramTest,
@@ -300,11 +428,17 @@ class WriteFailure : public ProgramTest,
 {
 };
 
-TEST_P(WriteFailure, IsReportedWithStatusOne)
+TEST_P(WriteFailure, IsReportedAtOnceWithStatusOne)
 {
 	Launch launch;
 	launch.out = GetParam().out;
-	Outcome outcome = run("ab@cd\n", launch);
+	launch.in = GetParam().in;
+	Child child = start(launch);
+	// finish() leaves alone what it is not given.
+	int stdinKeptOpen = child.in;
+	child.in = -1;
+	Outcome outcome = finish(child, "");
+	close(stdinKeptOpen);
 	EXPECT_EQ(outcome.err, GetParam().message);
 	EXPECT_EQ(outcome.status, 1);
 }
@@ -313,21 +447,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure,
                          testing::ValuesIn(writeFailureCases), CaseName());
 
 // The prompt gets through and the reader goes away before the result is
-// written. With SIGPIPE ignored, as some shells and services leave it, the
-// write fails with EPIPE instead of killing the program.
-TEST_F(ProgramTest, FailedWriteOfResultIsReported)
+// written. SIGPIPE ends the program, as it ends other filters; where it is
+// ignored, as some shells and services leave it, the write fails with EPIPE
+// and that is reported.
+TEST_F(ProgramTest, ReaderThatGoesAwayEndsTheRun)
 {
-	Launch launch;
-	launch.ignoreSigpipe = true;
-	Child child = start(launch);
-	char buffer[64];
-	ASSERT_EQ(read(child.out, buffer, prompt.size()),
-	          static_cast<ssize_t>(prompt.size()));
-	close(child.out);
-	child.out = -1;
-	Outcome outcome = finish(child, "ab@cd\n");
-	EXPECT_EQ(outcome.err, "email-suffix: write error: Broken pipe\n");
-	EXPECT_EQ(outcome.status, 1);
+	struct {
+		bool ignoreSigpipe;
+		std::string err;
+		int status;
+	} const cases[] = {
+	    {false, "", 128 + SIGPIPE},
+	    {true, "email-suffix: write error: Broken pipe\n", 1},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.ignoreSigpipe ? "SIGPIPE ignored"
+		                             : "SIGPIPE by default");
+		Launch launch;
+		launch.ignoreSigpipe = c.ignoreSigpipe;
+		Child child = start(launch);
+		char buffer[64];
+		ASSERT_EQ(read(child.out, buffer, prompt.size()),
+		          static_cast<ssize_t>(prompt.size()));
+		close(child.out);
+		child.out = -1;
+		Outcome outcome = finish(child, "ab@cd\n");
+		EXPECT_EQ(outcome.err, c.err);
+		EXPECT_EQ(outcome.status, c.status);
+	}
 }
 
 TEST_F(ProgramTest, RunningOutOfMemoryIsReported)
