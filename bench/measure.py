@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Times email-suffix against /bin/true and the usual text filters.
 
-Usage: measure.py PROGRAM [ROUNDS]
+Usage: measure.py PROGRAM [ROUNDS [NAME=PATH ...]]
+
+Each NAME=PATH is another build of the program, timed beside it on the
+typical address.
 
 Every figure is a ratio of medians taken in one run, with the programs run
 in turn, round after round, so that they share whatever else the machine is
@@ -72,6 +75,7 @@ def race(programs, input_path, rounds):
 def main():
     program = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
+    builds = dict(arg.split("=", 1) for arg in sys.argv[3:])
     ours = "email-suffix"
     filters = {
         "sed": ["sed", "s/^[^@]*//"],
@@ -83,15 +87,20 @@ def main():
         with open(address, "wb") as f:
             f.write(b"ann.example@mail.example.org\n")
         programs = {ours: [program], "/bin/true": ["/bin/true"], **filters}
+        programs.update((name, [os.path.abspath(path)])
+                        for name, path in builds.items())
         for name in programs:  # warm the page cache
             run(programs[name], address)
         medians, _ = race(programs, address, rounds)
         print(f"One run on a typical address ({rounds} rounds, medians):")
         for name, seconds in medians.items():
-            print(f"  {name:14} {seconds * 1e6:8.0f} us")
+            print(f"  {name:18} {seconds * 1e6:8.0f} us")
         for name in ["/bin/true", *filters]:
             ratio = medians[ours] / medians[name]
-            print(f"  email-suffix / {name:10} {ratio:5.2f}x")
+            print(f"  {'email-suffix / ' + name:30} {ratio:5.2f}x")
+        for name in builds:
+            ratio = medians[name] / medians["/bin/true"]
+            print(f"  {name + ' / /bin/true':30} {ratio:5.2f}x")
 
         big = 256 << 20
         large = {

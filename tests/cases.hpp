@@ -10,12 +10,13 @@
 inline std::string printable(const std::string &bytes)
 {
 	std::string shown = "\"";
-	for (unsigned char c : bytes) {
+	for (char byte : bytes) {
+		const auto c = static_cast<unsigned char>(byte);
 		if (c == '\\' || c == '"') {
 			shown += '\\';
-			shown += static_cast<char>(c);
+			shown += byte;
 		} else if (c >= 0x20 && c < 0x7f) {
-			shown += static_cast<char>(c);
+			shown += byte;
 		} else {
 			char escape[5];
 			std::snprintf(escape, sizeof escape, "\\x%02x", c);
