@@ -47,8 +47,9 @@ int main()
 	std::cin >> userInput;
 	// The stream reads ahead in blocks. Where standard input can seek, its
 	// offset goes back to the white space that ended the word, so that the
-	// next command reading the same file starts there; a pipe or a
-	// terminal cannot seek and keeps what was read.
+	// next command reading the same file starts there. A pipe or a
+	// terminal cannot seek and keeps what was read; after a word that
+	// ended the input there is nothing to give back, and tellg() fails.
 	std::streampos wordEnd = std::cin.tellg();
 	if (wordEnd != std::streampos(-1))
 		std::cin.seekg(wordEnd);

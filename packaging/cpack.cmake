@@ -4,6 +4,12 @@
 list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 buildDir)
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(components program debian)
+  # Without dpkg-shlibdeps, cpack would make a .deb with no Depends at all.
+  find_program(SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
+  if(NOT SHLIBDEPS_EXECUTABLE)
+    message(FATAL_ERROR "The .deb's Depends are computed by dpkg-shlibdeps: "
+                        "install it (on Debian dpkg-dev).")
+  endif()
 else()
   set(components program docs)
 endif()
