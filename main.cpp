@@ -36,8 +36,9 @@ int main()
 	std::ios::sync_with_stdio(false);
 
 	std::string userInput;
-	// The prompt has no line feed, so it is flushed by hand to show while
-	// the program waits for the word.
+	// std::cin is tied to std::cout and would flush the prompt before the
+	// read anyway; flushing it here lets a prompt that cannot be written be
+	// reported at once, before the program waits for input.
 	std::cout << "Enter a your email: " << std::flush;
 	if (!std::cout)
 		return writeError();
@@ -47,9 +48,12 @@ int main()
 	std::cin >> userInput;
 	// The stream reads ahead in blocks. Where standard input can seek, its
 	// offset goes back to the white space that ended the word, so that the
-	// next command reading the same file starts there. A pipe or a
-	// terminal cannot seek and keeps what was read; after a word that
-	// ended the input there is nothing to give back, and tellg() fails.
+	// next command reading the same file starts there. GNU libstdc++'s
+	// unsynchronised std::cin does that with tellg() and seekg(); libc++'s
+	// reads through the C library's stdin, where tellg() fails and glibc
+	// sets the offset back when the program exits. A pipe or a terminal
+	// cannot seek and keeps what was read; after a word that ended the
+	// input there is nothing to give back, and tellg() fails.
 	std::streampos wordEnd = std::cin.tellg();
 	if (wordEnd != std::streampos(-1))
 		std::cin.seekg(wordEnd);

@@ -21,8 +21,8 @@ struct ExtractCase {
 
 std::ostream &operator<<(std::ostream &os, const ExtractCase &c)
 {
-	return os << printable(c.str) << " key "
-	          << printable(std::string(1, c.key));
+	return os << testing::PrintToString(c.str) << " key "
+	          << testing::PrintToString(c.key);
 }
 
 const ExtractCase extractCases[] = {
@@ -51,7 +51,7 @@ class ExtractAfter : public testing::TestWithParam<ExtractCase>
 TEST_P(ExtractAfter, ReturnsTailFromFirstKey)
 {
 	const ExtractCase &c = GetParam();
-	EXPECT_EQ(printable(extractAfter(c.str, c.key)), printable(c.expected));
+	EXPECT_EQ(extractAfter(c.str, c.key), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtractAfter, testing::ValuesIn(extractCases),

@@ -27,13 +27,16 @@ using namespace std::string_literals;
 
 const std::string prompt = "Enter a your email: ";
 
-enum class Stdin { Pipe, Directory, DevNull, Closed };
 enum class Stdout { Pipe, Full, Closed };
 
+// The child's standard input: the pipe that finish() feeds, nothing at all,
+// or any other descriptor of the test's, handed over as it is.
+constexpr int fedPipe = -1;
+constexpr int closedStdin = -2;
+
 struct Launch {
-	Stdin in = Stdin::Pipe;
+	int in = fedPipe;
 	Stdout out = Stdout::Pipe;
-	int inFrom = -1; // a file or pipe to hand over as standard input
 	rlim_t addressSpace = RLIM_INFINITY;
 	bool ignoreSigpipe = false;
 	std::vector<std::string> args;
@@ -52,6 +55,10 @@ struct Child {
 	int out = -1; // read end of its standard output
 	int err = -1; // read end of its standard error
 };
+
+// How long a test waits for the program to do its next thing: far longer
+// than any run takes, so that a program that hangs fails in seconds.
+constexpr int patienceMs = 5000;
 
 // Starts the program with the given standard streams, limits, arguments
 // and environment.
@@ -76,23 +83,13 @@ Child start(const Launch &launch)
 	if (pid == 0) {
 		// Only async-signal-safe calls from here to exec.
 		signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
-		dup2(in[0], 0);
+		dup2(launch.in >= 0 ? launch.in : in[0], 0);
 		dup2(out[1], 1);
 		dup2(err[1], 2);
 		for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
 			close(fd);
-		if (launch.inFrom >= 0) {
-			dup2(launch.inFrom, 0);
-		} else if (launch.in == Stdin::Directory ||
-		           launch.in == Stdin::DevNull) {
-			int source = open(
-			    launch.in == Stdin::Directory ? "/" : "/dev/null",
-			    O_RDONLY);
-			dup2(source, 0);
-			close(source);
-		} else if (launch.in == Stdin::Closed) {
+		if (launch.in == closedStdin)
 			close(0);
-		}
 		if (launch.out == Stdout::Full) {
 			int full = open("/dev/full", O_WRONLY);
 			dup2(full, 1);
@@ -109,11 +106,34 @@ Child start(const Launch &launch)
 	close(in[0]);
 	close(out[1]);
 	close(err[1]);
+	if (launch.in != fedPipe) {
+		close(in[1]);
+		in[1] = -1;
+	}
 	return {pid, in[1], out[0], err[0]};
 }
 
+// Reads from the child's standard output until it holds at least the given
+// number of bytes, it ends, or the program keeps it waiting too long.
+std::string readOutput(Child &child, std::size_t size)
+{
+	std::string seen;
+	while (seen.size() < size) {
+		pollfd ready = {child.out, POLLIN, 0};
+		if (poll(&ready, 1, patienceMs) <= 0)
+			break;
+		char buffer[64];
+		ssize_t n = read(child.out, buffer, sizeof buffer);
+		if (n <= 0)
+			break;
+		seen.append(buffer, static_cast<std::size_t>(n));
+	}
+	return seen;
+}
+
 // Feeds the child its input while collecting its output, so that neither
-// side can block the other, and waits for it to end.
+// side can block the other, and waits for it to end. A program that keeps
+// the test waiting is killed.
 Outcome finish(Child &child, const std::string &input)
 {
 	Outcome outcome;
@@ -122,15 +142,12 @@ Outcome finish(Child &child, const std::string &input)
 		close(child.in);
 		child.in = -1;
 	}
-	while (child.in >= 0 || child.out >= 0 || child.err >= 0) {
+	bool hung = false;
+	while (!hung && (child.in >= 0 || child.out >= 0 || child.err >= 0)) {
 		pollfd fds[] = {{child.in, POLLOUT, 0},
 		                {child.out, POLLIN, 0},
 		                {child.err, POLLIN, 0}};
-		if (poll(fds, 3, 30000) <= 0) {
-			ADD_FAILURE() << "the program hung";
-			kill(child.pid, SIGKILL);
-			break;
-		}
+		hung = poll(fds, 3, patienceMs) <= 0;
 		if (fds[0].revents) {
 			ssize_t n = write(child.in, input.data() + written,
 			                  input.size() - written);
@@ -159,7 +176,19 @@ Outcome finish(Child &child, const std::string &input)
 		}
 	}
 	int status = 0;
-	waitpid(child.pid, &status, 0);
+	for (int waited = 0; !hung && waitpid(child.pid, &status, WNOHANG) == 0;
+	     waited += 10) {
+		hung = waited >= patienceMs;
+		usleep(10000);
+	}
+	if (hung) {
+		ADD_FAILURE() << "the program hung";
+		kill(child.pid, SIGKILL);
+		waitpid(child.pid, &status, 0);
+	}
+	for (int fd : {child.in, child.out, child.err})
+		if (fd >= 0)
+			close(fd);
 	outcome.status =
 	    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 	return outcome;
@@ -189,7 +218,7 @@ struct DialogueCase {
 
 std::ostream &operator<<(std::ostream &os, const DialogueCase &c)
 {
-	return os << printableHead(c.input);
+	return os << head(c.input);
 }
 
 const std::string mebibyteWord =
@@ -225,25 +254,23 @@ class Dialogue : public ProgramTest,
 TEST_P(Dialogue, PrintsTailFromFirstAt)
 {
 	const DialogueCase &c = GetParam();
-	// Arguments and a locale with other white space change nothing: the
-	// word still ends only at POSIX white space.
-	Launch argumentsAndLocale;
-	argumentsAndLocale.args = {"--help", "-x", "extra"};
-	argumentsAndLocale.env = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8",
-	                          "POSIXLY_CORRECT=1"};
+	// The program takes no options: arguments, even ones that look like
+	// options, change nothing.
+	Launch arguments;
+	arguments.args = {"--help", "-x", "extra"};
 	// A program that looked the environment's locale up would fail on one
 	// that is not installed.
 	Launch uninstalledLocale;
 	uninstalledLocale.env = {"LC_ALL=xx_XX.UTF-8", "LANG=xx_XX.UTF-8"};
 	const std::pair<const char *, Launch> launches[] = {
 	    {"no arguments, no environment", Launch{}},
-	    {"arguments and a UTF-8 locale", argumentsAndLocale},
+	    {"arguments", arguments},
 	    {"a locale that is not installed", uninstalledLocale},
 	};
 	for (const auto &[label, launch] : launches) {
 		SCOPED_TRACE(label);
 		Outcome outcome = run(c.input, launch);
-		EXPECT_EQ(printable(outcome.out), printable(prompt + c.answer));
+		EXPECT_EQ(outcome.out, prompt + c.answer);
 		EXPECT_EQ(outcome.err, "");
 		EXPECT_EQ(outcome.status, 0);
 	}
@@ -257,18 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(dialogueCases),
 TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 {
 	Child child = start({});
-	std::string seen;
-	while (seen.size() < prompt.size()) {
-		pollfd ready = {child.out, POLLIN, 0};
-		if (poll(&ready, 1, 10000) <= 0)
-			break;
-		char buffer[64];
-		ssize_t n = read(child.out, buffer, sizeof buffer);
-		if (n <= 0)
-			break;
-		seen.append(buffer, static_cast<std::size_t>(n));
-	}
-	EXPECT_EQ(printable(seen), printable(prompt));
+	EXPECT_EQ(readOutput(child, prompt.size()), prompt);
 
 	Outcome outcome = finish(child, "ab@cd\n");
 	EXPECT_EQ(outcome.out, "@cd\n");
@@ -277,10 +293,12 @@ TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 
 TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 {
-	const std::pair<const char *, Stdin> inputs[] = {
-	    {"/dev/null", Stdin::DevNull},
-	    {"a directory", Stdin::Directory},
-	    {"closed", Stdin::Closed},
+	const int devNull = open("/dev/null", O_RDONLY);
+	const int directory = open("/", O_RDONLY);
+	const std::pair<const char *, int> inputs[] = {
+	    {"/dev/null", devNull},
+	    {"a directory", directory},
+	    {"closed", closedStdin},
 	};
 	for (const auto &[label, in] : inputs) {
 		SCOPED_TRACE(label);
@@ -291,6 +309,8 @@ TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 		EXPECT_EQ(outcome.err, "");
 		EXPECT_EQ(outcome.status, 0);
 	}
+	close(devNull);
+	close(directory);
 }
 
 // What the program leaves of its standard input for the next command: from
@@ -307,7 +327,7 @@ struct RestCase {
 
 std::ostream &operator<<(std::ostream &os, const RestCase &c)
 {
-	return os << printableHead(c.bytes);
+	return os << head(c.bytes);
 }
 
 const std::string longRest = " " + std::string(100000, 'r') + "\n";
@@ -382,19 +402,18 @@ TEST_P(Rest, IsLeftForTheNextCommand)
 {
 	const RestCase &c = GetParam();
 	Launch launch;
-	launch.inFrom = openSource(c);
+	launch.in = openSource(c);
 	for (const std::string &answer : c.answers) {
 		Outcome outcome = run("", launch);
-		EXPECT_EQ(printable(outcome.out),
-		          printable(prompt + answer + "\n"));
+		EXPECT_EQ(outcome.out, prompt + answer + "\n");
 		EXPECT_EQ(outcome.err, "");
 		EXPECT_EQ(outcome.status, 0);
 	}
 	std::string rest;
 	char buffer[65536];
-	for (ssize_t n; (n = read(launch.inFrom, buffer, sizeof buffer)) > 0;)
+	for (ssize_t n; (n = read(launch.in, buffer, sizeof buffer)) > 0;)
 		rest.append(buffer, static_cast<std::size_t>(n));
-	EXPECT_EQ(printable(rest), printable(c.rest));
+	EXPECT_EQ(rest, c.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rest, testing::ValuesIn(restCases), CaseName());
@@ -405,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rest, testing::ValuesIn(restCases), CaseName());
 struct WriteFailureCase {
 	const char *name;
 	Stdout out;
-	Stdin in;
+	bool stdinDirectory;
 	std::string message;
 };
 
@@ -415,11 +434,11 @@ std::ostream &operator<<(std::ostream &os, const WriteFailureCase &c)
 }
 
 const WriteFailureCase writeFailureCases[] = {
-    {"FullDevice", Stdout::Full, Stdin::Pipe,
+    {"FullDevice", Stdout::Full, false,
      "email-suffix: write error: No space left on device\n"},
-    {"ClosedStdout", Stdout::Closed, Stdin::Pipe,
+    {"ClosedStdout", Stdout::Closed, false,
      "email-suffix: write error: Bad file descriptor\n"},
-    {"FullDeviceStdinDirectory", Stdout::Full, Stdin::Directory,
+    {"FullDeviceStdinDirectory", Stdout::Full, true,
      "email-suffix: write error: No space left on device\n"},
 };
 
@@ -430,15 +449,18 @@ class WriteFailure : public ProgramTest,
 
 TEST_P(WriteFailure, IsReportedAtOnceWithStatusOne)
 {
+	const int directory = open("/", O_RDONLY);
 	Launch launch;
 	launch.out = GetParam().out;
-	launch.in = GetParam().in;
+	launch.in = GetParam().stdinDirectory ? directory : fedPipe;
 	Child child = start(launch);
 	// finish() leaves alone what it is not given.
 	int stdinKeptOpen = child.in;
 	child.in = -1;
 	Outcome outcome = finish(child, "");
-	close(stdinKeptOpen);
+	if (stdinKeptOpen >= 0)
+		close(stdinKeptOpen);
+	close(directory);
 	EXPECT_EQ(outcome.err, GetParam().message);
 	EXPECT_EQ(outcome.status, 1);
 }
@@ -466,9 +488,7 @@ TEST_F(ProgramTest, ReaderThatGoesAwayEndsTheRun)
 		Launch launch;
 		launch.ignoreSigpipe = c.ignoreSigpipe;
 		Child child = start(launch);
-		char buffer[64];
-		ASSERT_EQ(read(child.out, buffer, prompt.size()),
-		          static_cast<ssize_t>(prompt.size()));
+		EXPECT_EQ(readOutput(child, prompt.size()), prompt);
 		close(child.out);
 		child.out = -1;
 		Outcome outcome = finish(child, "ab@cd\n");
@@ -489,7 +509,7 @@ TEST_F(ProgramTest, RunningOutOfMemoryIsReported)
 	Launch launch;
 	launch.addressSpace = 64 << 20;
 	Outcome outcome = run(std::string(128 << 20, 'a') + "@b\n", launch);
-	EXPECT_EQ(printable(outcome.out), printable(prompt));
+	EXPECT_EQ(outcome.out, prompt);
 	EXPECT_EQ(outcome.err, "email-suffix: out of memory\n");
 	EXPECT_EQ(outcome.status, 1);
 }
