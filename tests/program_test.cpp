@@ -2,6 +2,7 @@
 // standard output and standard error, and its exit status.
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -56,9 +57,11 @@ struct Child {
 	int err = -1; // read end of its standard error
 };
 
-// How long a test waits for the program to do its next thing: far longer
-// than any run takes, so that a program that hangs fails in seconds.
+// How long a test waits for the program to do its next thing, and for a
+// whole run: far longer than any run takes, so that a program that hangs
+// or loops fails in seconds.
 constexpr int patienceMs = 5000;
+constexpr std::chrono::seconds runLimit{30};
 
 // Starts the program with the given standard streams, limits, arguments
 // and environment.
@@ -81,7 +84,9 @@ Child start(const Launch &launch)
 
 	pid_t pid = fork();
 	if (pid == 0) {
-		// Only async-signal-safe calls from here to exec.
+		// From here to exec, only calls that are safe in the child of
+		// a single-threaded parent: async-signal-safe ones, and
+		// setrlimit.
 		signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
 		dup2(launch.in >= 0 ? launch.in : in[0], 0);
 		dup2(out[1], 1);
@@ -131,30 +136,41 @@ std::string readOutput(Child &child, std::size_t size)
 	return seen;
 }
 
-// Feeds the child its input while collecting its output, so that neither
-// side can block the other, and waits for it to end. A program that keeps
-// the test waiting is killed.
+// Feeds the child its input as the pipe takes it, while collecting its
+// output, so that neither side can block the other, and waits for it to
+// end. A program that keeps the test waiting, runs too long or writes far
+// more than a run can is killed.
 Outcome finish(Child &child, const std::string &input)
 {
 	Outcome outcome;
+	const auto deadline = std::chrono::steady_clock::now() + runLimit;
+	// A run writes little more than its input on standard output, and a
+	// line on standard error; far more is a program that repeats itself.
+	const std::size_t most[] = {input.size() + (1 << 20), 4096};
 	std::size_t written = 0;
 	if (child.in >= 0 && input.empty()) {
 		close(child.in);
 		child.in = -1;
 	}
-	bool hung = false;
-	while (!hung && (child.in >= 0 || child.out >= 0 || child.err >= 0)) {
+	if (child.in >= 0)
+		fcntl(child.in, F_SETFL, O_NONBLOCK);
+	const char *fault = nullptr;
+	while (!fault && (child.in >= 0 || child.out >= 0 || child.err >= 0)) {
 		pollfd fds[] = {{child.in, POLLOUT, 0},
 		                {child.out, POLLIN, 0},
 		                {child.err, POLLIN, 0}};
-		hung = poll(fds, 3, patienceMs) <= 0;
+		if (poll(fds, 3, patienceMs) <= 0)
+			fault = "the program hung";
+		else if (std::chrono::steady_clock::now() > deadline)
+			fault = "the program ran too long";
 		if (fds[0].revents) {
 			ssize_t n = write(child.in, input.data() + written,
 			                  input.size() - written);
 			if (n > 0)
 				written += static_cast<std::size_t>(n);
 			// A program that has stopped reading is not an error.
-			if (n < 0 || written == input.size()) {
+			if ((n < 0 && errno != EAGAIN) ||
+			    written == input.size()) {
 				close(child.in);
 				child.in = -1;
 			}
@@ -173,16 +189,21 @@ Outcome finish(Child &child, const std::string &input)
 				close(*fdsOf[i]);
 				*fdsOf[i] = -1;
 			}
+			if (sinks[i]->size() > most[i])
+				fault =
+				    "the program wrote far more than a run can";
 		}
 	}
 	int status = 0;
-	for (int waited = 0; !hung && waitpid(child.pid, &status, WNOHANG) == 0;
+	for (int waited = 0;
+	     !fault && waitpid(child.pid, &status, WNOHANG) == 0;
 	     waited += 10) {
-		hung = waited >= patienceMs;
+		if (waited >= patienceMs)
+			fault = "the program did not end";
 		usleep(10000);
 	}
-	if (hung) {
-		ADD_FAILURE() << "the program hung";
+	if (fault) {
+		ADD_FAILURE() << fault;
 		kill(child.pid, SIGKILL);
 		waitpid(child.pid, &status, 0);
 	}
@@ -191,6 +212,10 @@ Outcome finish(Child &child, const std::string &input)
 			close(fd);
 	outcome.status =
 	    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	// The start of what a runaway program wrote is enough to show.
+	for (std::string *written : {&outcome.out, &outcome.err})
+		if (fault && written->size() > 100)
+			written->resize(100);
 	return outcome;
 }
 
@@ -255,9 +280,11 @@ TEST_P(Dialogue, PrintsTailFromFirstAt)
 {
 	const DialogueCase &c = GetParam();
 	// The program takes no options: arguments, even ones that look like
-	// options, change nothing.
+	// options, or one that looks like the word, change nothing.
 	Launch arguments;
 	arguments.args = {"--help", "-x", "extra"};
+	Launch addressArgument;
+	addressArgument.args = {"x@y"};
 	// A program that looked the environment's locale up would fail on one
 	// that is not installed.
 	Launch uninstalledLocale;
@@ -265,6 +292,7 @@ TEST_P(Dialogue, PrintsTailFromFirstAt)
 	const std::pair<const char *, Launch> launches[] = {
 	    {"no arguments, no environment", Launch{}},
 	    {"arguments", arguments},
+	    {"an address as its one argument", addressArgument},
 	    {"a locale that is not installed", uninstalledLocale},
 	};
 	for (const auto &[label, launch] : launches) {
@@ -381,9 +409,12 @@ class Rest : public ProgramTest, public testing::WithParamInterface<RestCase>
 				    << "pipe: " << std::strerror(errno);
 			source = ends[0];
 		} else {
-			char path[] = "/tmp/email-suffix-test-XXXXXX";
-			source = mkstemp(path);
-			unlink(path);
+			const char *tmpdir = std::getenv("TMPDIR");
+			std::string path =
+			    std::string(tmpdir ? tmpdir : "/tmp") +
+			    "/email-suffix-test-XXXXXX";
+			source = mkstemp(path.data());
+			unlink(path.c_str());
 			ends[1] = source;
 		}
 		EXPECT_EQ(write(ends[1], c.bytes.data(), c.bytes.size()),
@@ -497,7 +528,35 @@ TEST_F(ProgramTest, ReaderThatGoesAwayEndsTheRun)
 	}
 }
 
-TEST_F(ProgramTest, RunningOutOfMemoryIsReported)
+// A word that runs out of memory while it is read, or later while it is
+// copied, is reported, never answered as far as it got.
+struct OutOfMemoryCase {
+	const char *name;
+	rlim_t addressSpace;
+	std::size_t wordSize;
+};
+
+std::ostream &operator<<(std::ostream &os, const OutOfMemoryCase &c)
+{
+	return os << c.wordSize << "-byte word in " << c.addressSpace
+	          << " bytes";
+}
+
+const OutOfMemoryCase outOfMemoryCases[] = {
+    {"WordLargerThanMemory", 64 << 20, 128 << 20},
+    // Growing a word of 64 MiB moves it from a buffer of 60 MiB to one of
+    // 120 MiB, which do not fit together, while a copy of the 60 MiB read
+    // so far would: a program that noticed the failure only after the
+    // read answers an empty line.
+    {"WhileTheWordIsRead", 160 << 20, 64 << 20},
+};
+
+class OutOfMemory : public ProgramTest,
+                    public testing::WithParamInterface<OutOfMemoryCase>
+{
+};
+
+TEST_P(OutOfMemory, IsReported)
 {
 #if defined(__SANITIZE_ADDRESS__)
 	GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
@@ -507,11 +566,25 @@ TEST_F(ProgramTest, RunningOutOfMemoryIsReported)
 #endif
 #endif
 	Launch launch;
-	launch.addressSpace = 64 << 20;
-	Outcome outcome = run(std::string(128 << 20, 'a') + "@b\n", launch);
+	launch.addressSpace = GetParam().addressSpace;
+	Outcome outcome =
+	    run(std::string(GetParam().wordSize, 'a') + "@b\n", launch);
 	EXPECT_EQ(outcome.out, prompt);
 	EXPECT_EQ(outcome.err, "email-suffix: out of memory\n");
 	EXPECT_EQ(outcome.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
+                         testing::ValuesIn(outOfMemoryCases), CaseName());
+
+// The word has no length limit of its own: one far longer than any buffer
+// or plausible cap is read to its end.
+TEST_F(ProgramTest, WordHasNoLengthLimit)
+{
+	Outcome outcome = run(std::string(std::size_t{128} << 20, 'a') + "@b");
+	EXPECT_EQ(outcome.out, prompt + "@b\n");
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.status, 0);
 }
 
 } // namespace
