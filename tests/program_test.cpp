@@ -213,9 +213,9 @@ Outcome finish(Child &child, const std::string &input)
 	outcome.status =
 	    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 	// The start of what a runaway program wrote is enough to show.
-	for (std::string *written : {&outcome.out, &outcome.err})
-		if (fault && written->size() > 100)
-			written->resize(100);
+	for (std::string *stream : {&outcome.out, &outcome.err})
+		if (fault && stream->size() > 100)
+			stream->resize(100);
 	return outcome;
 }
 
