@@ -414,6 +414,9 @@ class Rest : public ProgramTest, public testing::WithParamInterface<RestCase>
 			    std::string(tmpdir ? tmpdir : "/tmp") +
 			    "/email-suffix-test-XXXXXX";
 			source = mkstemp(path.data());
+			if (source < 0)
+				ADD_FAILURE() << "mkstemp " << path << ": "
+				              << std::strerror(errno);
 			unlink(path.c_str());
 			ends[1] = source;
 		}
