@@ -33,8 +33,8 @@ int main()
 {
 	std::set_new_handler(outOfMemory);
 	// Synchronised with C's stdio, std::cin takes each byte with a call of
-	// getc(); unsynchronised, it copies from its own buffer, and reads a
-	// word of 50 MB in 0.40 s instead of 1.10 s.
+	// getc(); unsynchronised, it copies from its own buffer, which reads a
+	// large word several times faster.
 	std::ios::sync_with_stdio(false);
 
 	std::string userInput;
