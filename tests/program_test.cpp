@@ -57,6 +57,14 @@ struct Child {
 	int err = -1; // read end of its standard error
 };
 
+// The emulator that runs a program built for another machine, by name, as
+// CMake runs the tests themselves; none for a native build.
+#ifdef EMAIL_SUFFIX_EMULATOR
+const char *const emulator = EMAIL_SUFFIX_EMULATOR;
+#else
+const char *const emulator = nullptr;
+#endif
+
 // How long a test waits for the program to do its next thing, and for a
 // whole run: far longer than any run takes, so that a program that hangs
 // or loops fails in seconds.
@@ -72,6 +80,8 @@ Child start(const Launch &launch)
 		ADD_FAILURE() << "pipe: " << std::strerror(errno);
 
 	std::vector<std::string> words = {EMAIL_SUFFIX_PATH};
+	if (emulator)
+		words.insert(words.begin(), emulator);
 	words.insert(words.end(), launch.args.begin(), launch.args.end());
 	std::vector<char *> argv, envp;
 	for (auto &w : words)
@@ -326,7 +336,6 @@ TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 	const std::pair<const char *, int> inputs[] = {
 	    {"/dev/null", devNull},
 	    {"a directory", directory},
-	    {"closed", closedStdin},
 	};
 	for (const auto &[label, in] : inputs) {
 		SCOPED_TRACE(label);
@@ -339,6 +348,20 @@ TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 	}
 	close(devNull);
 	close(directory);
+}
+
+TEST_F(ProgramTest, ClosedStdinIsAnEmptyWord)
+{
+	if (emulator)
+		GTEST_SKIP()
+		    << "the emulator's own open of the program takes "
+		       "descriptor 0, so the program reads its own file";
+	Launch launch;
+	launch.in = closedStdin;
+	Outcome outcome = run("", launch);
+	EXPECT_EQ(outcome.out, prompt + "\n");
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.status, 0);
 }
 
 // What the program leaves of its standard input for the next command: from
@@ -568,6 +591,10 @@ TEST_P(OutOfMemory, IsReported)
 	GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
 #endif
 #endif
+	if (emulator)
+		GTEST_SKIP()
+		    << "the emulator reserves address space of its own, "
+		       "so the limit binds it, not the program";
 	Launch launch;
 	launch.addressSpace = GetParam().addressSpace;
 	Outcome outcome =
