@@ -57,13 +57,14 @@ struct Child {
 	int err = -1; // read end of its standard error
 };
 
-// The emulator that runs a program built for another machine, by name, as
-// CMake runs the tests themselves; none for a native build.
+// The emulator, and its arguments, that run a program built for another
+// machine, by name, as CMake runs the tests themselves; none for a native
+// build.
+const std::vector<std::string> emulator = {
 #ifdef EMAIL_SUFFIX_EMULATOR
-const char *const emulator = EMAIL_SUFFIX_EMULATOR;
-#else
-const char *const emulator = nullptr;
+    EMAIL_SUFFIX_EMULATOR
 #endif
+};
 
 // How long a test waits for the program to do its next thing, and for a
 // whole run: far longer than any run takes, so that a program that hangs
@@ -80,8 +81,7 @@ Child start(const Launch &launch)
 		ADD_FAILURE() << "pipe: " << std::strerror(errno);
 
 	std::vector<std::string> words = {EMAIL_SUFFIX_PATH};
-	if (emulator)
-		words.insert(words.begin(), emulator);
+	words.insert(words.begin(), emulator.begin(), emulator.end());
 	words.insert(words.end(), launch.args.begin(), launch.args.end());
 	std::vector<char *> argv, envp;
 	for (auto &w : words)
@@ -352,7 +352,7 @@ TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 
 TEST_F(ProgramTest, ClosedStdinIsAnEmptyWord)
 {
-	if (emulator)
+	if (!emulator.empty())
 		GTEST_SKIP()
 		    << "the emulator's own open of the program takes "
 		       "descriptor 0, so the program reads its own file";
@@ -591,7 +591,7 @@ TEST_P(OutOfMemory, IsReported)
 	GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
 #endif
 #endif
-	if (emulator)
+	if (!emulator.empty())
 		GTEST_SKIP()
 		    << "the emulator reserves address space of its own, "
 		       "so the limit binds it, not the program";
