@@ -69,8 +69,10 @@ const std::vector<std::string> emulator = {
 // How long a test waits for the program to do its next thing, and for a
 // whole run: far longer than any run takes, so that a program that hangs
 // or loops fails in seconds.
-constexpr int patienceMs = 5000;
-constexpr std::chrono::seconds runLimit{30};
+// An emulated program runs many times slower, and more so on a busy
+// machine, so it is given longer, within CTest's timeout.
+const int patienceMs = emulator.empty() ? 5000 : 30000;
+const std::chrono::seconds runLimit{emulator.empty() ? 30 : 100};
 
 // Starts the program with the given standard streams, limits, arguments
 // and environment.
