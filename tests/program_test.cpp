@@ -331,6 +331,17 @@ TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 	EXPECT_EQ(outcome.status, 0);
 }
 
+// With the standard input given, the program answers an empty word.
+void expectEmptyWord(int in)
+{
+	Launch launch;
+	launch.in = in;
+	Outcome outcome = run("", launch);
+	EXPECT_EQ(outcome.out, prompt + "\n");
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.status, 0);
+}
+
 TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 {
 	const int devNull = open("/dev/null", O_RDONLY);
@@ -341,12 +352,7 @@ TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 	};
 	for (const auto &[label, in] : inputs) {
 		SCOPED_TRACE(label);
-		Launch launch;
-		launch.in = in;
-		Outcome outcome = run("", launch);
-		EXPECT_EQ(outcome.out, prompt + "\n");
-		EXPECT_EQ(outcome.err, "");
-		EXPECT_EQ(outcome.status, 0);
+		expectEmptyWord(in);
 	}
 	close(devNull);
 	close(directory);
@@ -358,12 +364,7 @@ TEST_F(ProgramTest, ClosedStdinIsAnEmptyWord)
 		GTEST_SKIP()
 		    << "the emulator's own open of the program takes "
 		       "descriptor 0, so the program reads its own file";
-	Launch launch;
-	launch.in = closedStdin;
-	Outcome outcome = run("", launch);
-	EXPECT_EQ(outcome.out, prompt + "\n");
-	EXPECT_EQ(outcome.err, "");
-	EXPECT_EQ(outcome.status, 0);
+	expectEmptyWord(closedStdin);
 }
 
 // What the program leaves of its standard input for the next command: from
