@@ -331,17 +331,6 @@ TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 	EXPECT_EQ(outcome.status, 0);
 }
 
-// With the standard input given, the program answers an empty word.
-void expectEmptyWord(int in)
-{
-	Launch launch;
-	launch.in = in;
-	Outcome outcome = run("", launch);
-	EXPECT_EQ(outcome.out, prompt + "\n");
-	EXPECT_EQ(outcome.err, "");
-	EXPECT_EQ(outcome.status, 0);
-}
-
 TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 {
 	const int devNull = open("/dev/null", O_RDONLY);
@@ -349,22 +338,19 @@ TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 	const std::pair<const char *, int> inputs[] = {
 	    {"/dev/null", devNull},
 	    {"a directory", directory},
+	    {"closed", closedStdin},
 	};
 	for (const auto &[label, in] : inputs) {
 		SCOPED_TRACE(label);
-		expectEmptyWord(in);
+		Launch launch;
+		launch.in = in;
+		Outcome outcome = run("", launch);
+		EXPECT_EQ(outcome.out, prompt + "\n");
+		EXPECT_EQ(outcome.err, "");
+		EXPECT_EQ(outcome.status, 0);
 	}
 	close(devNull);
 	close(directory);
-}
-
-TEST_F(ProgramTest, ClosedStdinIsAnEmptyWord)
-{
-	if (!emulator.empty())
-		GTEST_SKIP()
-		    << "the emulator's own open of the program takes "
-		       "descriptor 0, so the program reads its own file";
-	expectEmptyWord(closedStdin);
 }
 
 // What the program leaves of its standard input for the next command: from
@@ -595,9 +581,9 @@ TEST_P(OutOfMemory, IsReported)
 #endif
 #endif
 	if (!emulator.empty())
-		GTEST_SKIP()
-		    << "the emulator reserves address space of its own, "
-		       "so the limit binds it, not the program";
+		GTEST_SKIP() << "the emulator manages the program's memory "
+		                "itself, so an address-space limit does not "
+		                "bind the program as it does natively";
 	Launch launch;
 	launch.addressSpace = GetParam().addressSpace;
 	Outcome outcome =
