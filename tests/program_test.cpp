@@ -331,6 +331,39 @@ TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 	EXPECT_EQ(outcome.status, 0);
 }
 
+// At a terminal, Enter on an empty line leaves the program waiting for a
+// word, and Ctrl-D ends the input: the answer is an empty line.
+TEST_F(ProgramTest, AtATerminalCtrlDEndsAnEmptyInput)
+{
+	const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+	const int keyboard =
+	    terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0
+	        ? open(ptsname(terminal), O_RDWR | O_NOCTTY)
+	        : -1;
+	if (keyboard < 0 && terminal >= 0)
+		close(terminal);
+	if (keyboard < 0)
+		GTEST_SKIP() << "no pseudo-terminal can be opened here, as in "
+		                "a root without /dev/pts: "
+		             << std::strerror(errno);
+	Launch launch;
+	launch.in = keyboard;
+	Child child = start(launch);
+	close(keyboard);
+	EXPECT_EQ(readOutput(child, prompt.size()), prompt);
+
+	EXPECT_EQ(write(terminal, "\n", 1), 1);
+	pollfd answer = {child.out, POLLIN, 0};
+	EXPECT_EQ(poll(&answer, 1, 300), 0)
+	    << "the program answered an empty line at once";
+	EXPECT_EQ(write(terminal, "\x04", 1), 1);
+	Outcome outcome = finish(child, "");
+	close(terminal);
+	EXPECT_EQ(outcome.out, "\n");
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.status, 0);
+}
+
 TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 {
 	const int devNull = open("/dev/null", O_RDONLY);
