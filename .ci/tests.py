@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""Reads which tests ctest ran, or lists, from its output, and compares them
+with the ones that README's test command runs.
+
+Usage: tests.py same RUNNER REFERENCE LOG [skips]
+fails, naming RUNNER, unless LOG shows exactly the tests that REFERENCE
+shows, each passed: REFERENCE is the output of README's test command, or of
+"ctest -N". With "skips", the cases that HACKING.md says are skipped may
+be."""
+
+import os
+import re
+import sys
+
+
+def skippable():
+    """The cases that HACKING.md says are skipped where they cannot run, in
+    the sentences that say so."""
+    hacking = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "HACKING.md")
+    with open(hacking, encoding="utf-8") as f:
+        named = set(re.findall(r"cases,\s+`([^`]+)`,\s+are\s+skipped", f.read()))
+    if not named:
+        sys.exit("ci: HACKING.md names no cases that are skipped")
+    return named
+
+
+def ran(path):
+    """The tests that ctest's output names, each with its status, or None
+    where the output only lists them."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        found = re.findall(r"Test +#\d+: (\S+)(?: \.+\s*(\S+))?", f.read())
+    return {name: status or None for name, status in found}
+
+
+def differ(runner, wanted, got, source="README's test command"):
+    """What is wrong with the tests that a runner ran, compared with the
+    names wanted, which the source given shows: one line, or None."""
+    if set(got) != set(wanted):
+        return (f"{runner} did not run the tests of {source}: "
+                f"lacking {sorted(set(wanted) - set(got))}, more {sorted(set(got) - set(wanted))}")
+    return None
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or sys.argv[5:] not in ([], ["skips"]):
+        sys.exit(__doc__)
+    runner, reference, log = sys.argv[2:5]
+    skips = skippable() if sys.argv[5:] else set()
+    wanted, got = ran(reference), ran(log)
+    if not wanted:
+        sys.exit(f"ci: {reference} shows no tests")
+    failures = [differ(runner, wanted, got, reference)]
+    failures += [f"{runner}: {name}: {status}" for name, status in sorted(got.items())
+                 if status != "Passed" and not (status == "***Skipped" and any(s in name for s in skips))]
+    failures = [f for f in failures if f]
+    for failure in failures:
+        print(f"ci: {failure}", file=sys.stderr)
+    sys.exit(1 if failures else 0)
