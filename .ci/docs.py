@@ -5,21 +5,25 @@ every code block that a Markdown viewer shows, fenced with ``` or ~~~,
 indented, or inside a list item or a block quote; and of the manual page's
 EXAMPLES, in roff. Each block has one of these kinds:
 
-- "command": fenced as ```sh, ```sh debian-12 (Debian 12 and later) or
-  ```sh host (on the host, where user namespaces can be made), which
-  .ci/doc-lines runs;
+- "command": fenced as ```sh, which .ci/doc-lines runs, with words after
+  it that say where it runs, "debian-12" (Debian 12 and later) or "host"
+  (on the host, where user namespaces can be made), and what it does,
+  "install" (it installs the program) or "uninstall" (it removes it);
 - "session": an example session, which .ci/examples runs with cram: in
   Markdown an indented block whose first line starts with "$ ", in the
   manual page an .EX block of EXAMPLES;
 - "terminal": a session at a terminal, fenced as ```terminal;
 - anything else is a fault, which its kind describes.
 
+The docs are those of DOCS, unless others are given.
+
 Usage, for the shell:
-  docs.py scripts FOLDER WHERE DOC...  writes each command block that runs
-      WHERE (a Debian release's number, or "host") to FOLDER/NNN, a script
-      whose commands stand on the doc's own lines, and its doc and line to
-      FOLDER/NNN.where
-  docs.py block DOC TEXT  prints the command block of DOC that holds TEXT"""
+  docs.py scripts FOLDER WHERE [DOC...]  writes each command block that
+      runs WHERE (a Debian release's number, or "host") to FOLDER/NNN, a
+      script whose commands stand on the doc's own lines, and its doc, its
+      line and what it does (install, uninstall or -) to FOLDER/NNN.where
+  docs.py block DOC DOES  prints the one command block of DOC that does
+      DOES (install or uninstall)"""
 
 import os
 import re
@@ -27,14 +31,20 @@ import sys
 
 from markdown_it import MarkdownIt
 
-COMMANDS = {"sh": "any", "sh debian-12": "debian-12", "sh host": "host"}
+# The docs that a user reads, each of which CI runs.
+DOCS = ["README.md", "HACKING.md", "email-suffix.1"]
+# The words that may follow a command block's "sh": where it runs, and what
+# it does.
+RUNS = ("debian-12", "host")
+DOES = ("install", "uninstall")
 
 
 class Block:
-    def __init__(self, doc, line, kind, body, runs=None):
+    def __init__(self, doc, line, kind, body, runs="any", does="-"):
         self.doc, self.line, self.kind = doc, line, kind
         self.body = body  # (line number, text) pairs, as the reader sees them
         self.runs = runs  # for a command block: any, debian-12 or host
+        self.does = does  # for a command block: install, uninstall or -
 
     def where(self):
         return f"{self.doc}:{self.line}"
@@ -50,8 +60,12 @@ def markdown_blocks(doc, text):
             lines.pop()
         body = list(enumerate(lines, first + 1))
         info = token.info.strip()
-        if token.type == "fence" and info in COMMANDS:
-            yield Block(doc, first + 1, "command", body, COMMANDS[info])
+        words = info.split()
+        runs = [w for w in words[1:] if w in RUNS]
+        does = [w for w in words[1:] if w in DOES]
+        if token.type == "fence" and words[:1] == ["sh"] and len(runs) < 2 and len(does) < 2 \
+                and len(runs) + len(does) == len(words) - 1:
+            yield Block(doc, first + 1, "command", body, (runs or ["any"])[0], (does or ["-"])[0])
         elif token.type == "fence" and info == "terminal":
             yield Block(doc, first + 1, "terminal", body)
         elif token.type == "fence":
@@ -126,7 +140,7 @@ def write_scripts(folder, where, docs):
             n += 1
             name = os.path.join(folder, f"{n:03d}")
             with open(name + ".where", "w") as f:
-                f.write(f"{doc} {block.line}\n")
+                f.write(f"{doc} {block.line} {block.does}\n")
             # The first line sets the shell up; each command then stands on
             # its doc's line, so that $LINENO names it.
             lines = ["set -eE -o pipefail; trap 'echo \"ci: %s:$LINENO: this line failed\" >&2' ERR" % doc]
@@ -137,13 +151,12 @@ def write_scripts(folder, where, docs):
 
 
 def main():
-    if sys.argv[1:2] == ["scripts"] and len(sys.argv) > 4:
-        write_scripts(sys.argv[2], sys.argv[3], sys.argv[4:])
-    elif sys.argv[1:2] == ["block"] and len(sys.argv) == 4:
-        found = [b for b in blocks(sys.argv[2]) if b.kind == "command"
-                 and any(sys.argv[3] in text for _, text in b.body)]
+    if sys.argv[1:2] == ["scripts"] and len(sys.argv) > 3:
+        write_scripts(sys.argv[2], sys.argv[3], sys.argv[4:] or DOCS)
+    elif sys.argv[1:2] == ["block"] and len(sys.argv) == 4 and sys.argv[3] in DOES:
+        found = [b for b in blocks(sys.argv[2]) if b.kind == "command" and b.does == sys.argv[3]]
         if len(found) != 1:
-            sys.exit(f"ci: {sys.argv[2]} has {len(found)} command blocks that hold {sys.argv[3]!r}, not one")
+            sys.exit(f"ci: {sys.argv[2]} has {len(found)} command blocks fenced as {sys.argv[3]}, not one")
         print("\n".join(text for _, text in found[0].body))
     else:
         sys.exit(__doc__)

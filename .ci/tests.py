@@ -2,11 +2,13 @@
 """Reads which tests ctest ran, or lists, from its output, and compares them
 with the ones that README's test command runs.
 
-Usage: tests.py same RUNNER REFERENCE LOG [skips]
+Usage: tests.py same RUNNER REFERENCE LOG [skips|emulated]
 fails, naming RUNNER, unless LOG shows exactly the tests that REFERENCE
 shows, each passed: REFERENCE is the output of README's test command, or of
-"ctest -N". With "skips", the cases that HACKING.md says are skipped may
-be."""
+"ctest -N". With "skips" or "emulated", the cases that HACKING.md says are
+skipped there may be, and no others.
+       tests.py names LOG
+prints the names of the tests that LOG shows, one a line."""
 
 import os
 import re
@@ -15,13 +17,20 @@ import sys
 
 def skippable():
     """The cases that HACKING.md says are skipped where they cannot run, in
-    the sentences that say so."""
+    the sentences that say so, each a test of GoogleTest (SUITE.TEST)."""
     hacking = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "HACKING.md")
     with open(hacking, encoding="utf-8") as f:
         named = set(re.findall(r"cases,\s+`([^`]+)`,\s+are\s+skipped", f.read()))
     if not named:
         sys.exit("ci: HACKING.md names no cases that are skipped")
     return named
+
+
+def case_of(name):
+    """The GoogleTest test (SUITE.TEST) that a CTest name runs: the name
+    itself, or one case of it, PREFIX/SUITE.TEST/CASE."""
+    found = re.fullmatch(r"(?:[^/.]+/)?([^/.]+\.[^/.]+)(?:/[^/]+)?", name)
+    return found.group(1) if found else name
 
 
 def ran(path):
@@ -42,16 +51,20 @@ def differ(runner, wanted, got, source="README's test command"):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or sys.argv[5:] not in ([], ["skips"]):
+    if sys.argv[1:2] == ["names"] and len(sys.argv) == 3:
+        print("\n".join(ran(sys.argv[2])))
+        sys.exit(0)
+    if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or \
+            sys.argv[5:] not in ([], [""], ["skips"], ["emulated"]):
         sys.exit(__doc__)
     runner, reference, log = sys.argv[2:5]
-    skips = skippable() if sys.argv[5:] else set()
+    skips = skippable() if sys.argv[5:6] in (["skips"], ["emulated"]) else set()
     wanted, got = ran(reference), ran(log)
     if not wanted:
         sys.exit(f"ci: {reference} shows no tests")
     failures = [differ(runner, wanted, got, reference)]
     failures += [f"{runner}: {name}: {status}" for name, status in sorted(got.items())
-                 if status != "Passed" and not (status == "***Skipped" and any(s in name for s in skips))]
+                 if status != "Passed" and not (status == "***Skipped" and case_of(name) in skips)]
     failures = [f for f in failures if f]
     for failure in failures:
         print(f"ci: {failure}", file=sys.stderr)
