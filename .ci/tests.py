@@ -2,11 +2,12 @@
 """Reads which tests ctest ran, or lists, from its output, and compares them
 with the ones that README's test command runs.
 
-Usage: tests.py same RUNNER REFERENCE LOG [skips|emulated]
+Usage: tests.py same RUNNER REFERENCE LOG [skips]
 fails, naming RUNNER, unless LOG shows exactly the tests that REFERENCE
 shows, each passed: REFERENCE is the output of README's test command, or of
-"ctest -N". With "skips" or "emulated", the cases that HACKING.md says are
-skipped there may be, and no others.
+"ctest -N". With "skips", where the sanitizers or an emulator run the
+tests, the cases that HACKING.md says are skipped there may be, and no
+others.
        tests.py names LOG
 prints the names of the tests that LOG shows, one a line."""
 
@@ -55,10 +56,10 @@ if __name__ == "__main__":
         print("\n".join(ran(sys.argv[2])))
         sys.exit(0)
     if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or \
-            sys.argv[5:] not in ([], [""], ["skips"], ["emulated"]):
+            sys.argv[5:] not in ([], [""], ["skips"]):
         sys.exit(__doc__)
     runner, reference, log = sys.argv[2:5]
-    skips = skippable() if sys.argv[5:6] in (["skips"], ["emulated"]) else set()
+    skips = skippable() if sys.argv[5:6] == ["skips"] else set()
     wanted, got = ran(reference), ran(log)
     if not wanted:
         sys.exit(f"ci: {reference} shows no tests")
