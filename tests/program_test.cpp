@@ -28,7 +28,9 @@ using namespace std::string_literals;
 
 const std::string prompt = "Enter a your email: ";
 
-enum class Stdout { Pipe, Full, Closed };
+// The child's standard output: a pipe that the test reads, /dev/full, none
+// at all, or the same file as its standard input, as at a terminal.
+enum class Stdout { Pipe, Full, Closed, Stdin };
 
 // The child's standard input: the pipe that finish() feeds, nothing at all,
 // or any other descriptor of the test's, handed over as it is.
@@ -113,6 +115,8 @@ Child start(const Launch &launch)
 			close(full);
 		} else if (launch.out == Stdout::Closed) {
 			close(1);
+		} else if (launch.out == Stdout::Stdin) {
+			dup2(0, 1);
 		}
 		struct rlimit limit = {launch.addressSpace,
 		                       launch.addressSpace};
@@ -130,17 +134,18 @@ Child start(const Launch &launch)
 	return {pid, in[1], out[0], err[0]};
 }
 
-// Reads from the child's standard output until it holds at least the given
-// number of bytes, it ends, or the program keeps it waiting too long.
-std::string readOutput(Child &child, std::size_t size)
+// Reads from the child's standard output, or from the descriptor given,
+// until it holds at least the given number of bytes, it ends, or the
+// program keeps it waiting longer than the patience given.
+std::string readOutput(int from, std::size_t size, int patience = patienceMs)
 {
 	std::string seen;
 	while (seen.size() < size) {
-		pollfd ready = {child.out, POLLIN, 0};
-		if (poll(&ready, 1, patienceMs) <= 0)
+		pollfd ready = {from, POLLIN, 0};
+		if (poll(&ready, 1, patience) <= 0)
 			break;
 		char buffer[64];
-		ssize_t n = read(child.out, buffer, sizeof buffer);
+		ssize_t n = read(from, buffer, sizeof buffer);
 		if (n <= 0)
 			break;
 		seen.append(buffer, static_cast<std::size_t>(n));
@@ -324,45 +329,110 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(dialogueCases),
 TEST_F(ProgramTest, PromptIsReadableBeforeInput)
 {
 	Child child = start({});
-	EXPECT_EQ(readOutput(child, prompt.size()), prompt);
+	EXPECT_EQ(readOutput(child.out, prompt.size()), prompt);
 
 	Outcome outcome = finish(child, "ab@cd\n");
 	EXPECT_EQ(outcome.out, "@cd\n");
 	EXPECT_EQ(outcome.status, 0);
 }
 
-// At a terminal, Enter on an empty line leaves the program waiting for a
-// word, and Ctrl-D ends the input: the answer is an empty line.
-TEST_F(ProgramTest, AtATerminalCtrlDEndsAnEmptyInput)
+// The program at a terminal, which is its standard input and output; the
+// test types on the terminal's other side and reads there what the terminal
+// shows: the echo of what was typed, and what the program wrote.
+class AtATerminal : public ProgramTest
 {
-	const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-	const int keyboard =
-	    terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0
-	        ? open(ptsname(terminal), O_RDWR | O_NOCTTY)
-	        : -1;
-	if (keyboard < 0 && terminal >= 0)
-		close(terminal);
-	if (keyboard < 0)
-		GTEST_SKIP() << "no pseudo-terminal can be opened here, as in "
-		                "a root without /dev/pts: "
-		             << std::strerror(errno);
-	Launch launch;
-	launch.in = keyboard;
-	Child child = start(launch);
-	close(keyboard);
-	EXPECT_EQ(readOutput(child, prompt.size()), prompt);
+      protected:
+	int terminal = -1;
+	Child child{};
 
+	void SetUp() override
+	{
+		ProgramTest::SetUp();
+		terminal = posix_openpt(O_RDWR | O_NOCTTY);
+		const int keyboard =
+		    terminal >= 0 && grantpt(terminal) == 0 &&
+		            unlockpt(terminal) == 0
+		        ? open(ptsname(terminal), O_RDWR | O_NOCTTY)
+		        : -1;
+		if (keyboard < 0)
+			GTEST_SKIP()
+			    << "no pseudo-terminal can be opened here, as "
+			       "in a root without /dev/pts: "
+			    << std::strerror(errno);
+		Launch launch;
+		launch.in = keyboard;
+		launch.out = Stdout::Stdin;
+		child = start(launch);
+		close(keyboard);
+		// What is typed before the program reads is echoed at once, so
+		// the test types only once the prompt is there.
+		EXPECT_EQ(readOutput(terminal, prompt.size()), prompt);
+	}
+
+	void TearDown() override
+	{
+		if (terminal >= 0)
+			close(terminal);
+	}
+
+	// Types the keys given, waits for the program to end, and returns
+	// what the terminal showed after the prompt. Once it has ended, all
+	// that it wrote is there to read at once.
+	std::string typeAndEnd(const std::string &keys, std::size_t shown)
+	{
+		EXPECT_EQ(write(terminal, keys.data(), keys.size()),
+		          static_cast<ssize_t>(keys.size()));
+		Outcome outcome = finish(child, "");
+		EXPECT_EQ(outcome.err, "");
+		EXPECT_EQ(outcome.status, 0);
+		std::string screen = readOutput(terminal, shown);
+		return screen + readOutput(terminal, std::string::npos, 0);
+	}
+};
+
+// Enter on an empty line leaves the program waiting for a word, and Ctrl-D
+// ends the input: the answer is an empty line.
+TEST_F(AtATerminal, CtrlDEndsAnEmptyInput)
+{
 	EXPECT_EQ(write(terminal, "\n", 1), 1);
-	pollfd answer = {child.out, POLLIN, 0};
-	EXPECT_EQ(poll(&answer, 1, 300), 0)
+	EXPECT_EQ(readOutput(terminal, 2), "\r\n");
+	EXPECT_EQ(readOutput(terminal, 1, 300), "")
 	    << "the program answered an empty line at once";
-	EXPECT_EQ(write(terminal, "\x04", 1), 1);
-	Outcome outcome = finish(child, "");
-	close(terminal);
-	EXPECT_EQ(outcome.out, "\n");
-	EXPECT_EQ(outcome.err, "");
-	EXPECT_EQ(outcome.status, 0);
+	EXPECT_EQ(typeAndEnd("\x04", 2), "\r\n");
 }
+
+// The answer stands where the echo of the typed word left the cursor: on
+// the next line after Enter, and right after the word after Ctrl-D, which
+// the terminal does not echo. Ctrl-D hands over the word typed so far, and
+// a second one ends the input, and so the word.
+struct TypedCase {
+	const char *name;
+	std::string keys;
+	std::string screen; // what the terminal shows after the prompt
+};
+
+std::ostream &operator<<(std::ostream &os, const TypedCase &c)
+{
+	return os << head(c.keys);
+}
+
+const TypedCase typedCases[] = {
+    {"EnterPutsTheAnswerOnTheNextLine", "ann@ex\n", "ann@ex\r\n@ex\r\n"},
+    {"CtrlDPutsItOnTheSameLine", "ann@ex\x04\x04", "ann@ex@ex\r\n"},
+};
+
+class Typed : public AtATerminal, public testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(Typed, AnswerFollowsTheEcho)
+{
+	const TypedCase &c = GetParam();
+	EXPECT_EQ(typeAndEnd(c.keys, c.screen.size()), c.screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Typed, testing::ValuesIn(typedCases),
+                         CaseName());
 
 TEST_F(ProgramTest, EmptyOrUnreadableStdinIsAnEmptyWord)
 {
@@ -567,7 +637,7 @@ TEST_F(ProgramTest, ReaderThatGoesAwayEndsTheRun)
 		Launch launch;
 		launch.ignoreSigpipe = c.ignoreSigpipe;
 		Child child = start(launch);
-		EXPECT_EQ(readOutput(child, prompt.size()), prompt);
+		EXPECT_EQ(readOutput(child.out, prompt.size()), prompt);
 		close(child.out);
 		child.out = -1;
 		Outcome outcome = finish(child, "ab@cd\n");
