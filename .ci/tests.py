@@ -42,7 +42,7 @@ def ran(path):
     return {name: status or None for name, status in found}
 
 
-def differ(runner, wanted, got, source="README's test command"):
+def differ(runner, wanted, got, source):
     """What is wrong with the tests that a runner ran, compared with the
     names wanted, which the source given shows: one line, or None."""
     if set(got) != set(wanted):
