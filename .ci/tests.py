@@ -9,11 +9,17 @@ shows, each passed: REFERENCE is the output of README's test command, or of
 tests, the cases that HACKING.md says are skipped there may be, and no
 others.
        tests.py names LOG
-prints the names of the tests that LOG shows, one a line."""
+prints the names of the tests that LOG shows, one a line.
+       tests.py program JUNIT [PROGRAM failed]
+prints the one program that the tests of JUNIT, CTest's JUnit record,
+name as the program under test, and fails where they name none or more
+than one. Given PROGRAM and "failed", fails unless they name PROGRAM, and
+every test that names it failed."""
 
 import os
 import re
 import sys
+import xml.etree.ElementTree as ET
 
 
 def skippable():
@@ -42,6 +48,25 @@ def ran(path):
     return {name: status or None for name, status in found}
 
 
+def program(junit, wanted=None):
+    """The program that the tests of a JUnit record ran, and how many of
+    those tests passed."""
+    named, passed = set(), 0
+    for case in ET.parse(junit).getroot().iter("testcase"):
+        out = case.findtext("system-out") or ""
+        found = set(re.findall(r"^program under test: (.*)$", out, re.M))
+        named |= found
+        passed += bool(found) and case.get("status") == "run" and case.find("failure") is None
+    if len(named) != 1:
+        sys.exit(f"ci: the tests of {junit} name {sorted(named) or 'no program'} as the program under "
+                 "test, not one")
+    name = named.pop()
+    if wanted is not None and (name != wanted or passed):
+        sys.exit(f"ci: the tests of {junit} ran {name}, where {passed} passed, not {wanted}, where all "
+                 "fail")
+    return name
+
+
 def differ(runner, wanted, got, source):
     """What is wrong with the tests that a runner ran, compared with the
     names wanted, which the source given shows: one line, or None."""
@@ -54,6 +79,9 @@ def differ(runner, wanted, got, source):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["names"] and len(sys.argv) == 3:
         print("\n".join(ran(sys.argv[2])))
+        sys.exit(0)
+    if sys.argv[1:2] == ["program"] and (len(sys.argv) == 3 or sys.argv[4:] == ["failed"]):
+        print(program(*sys.argv[2:4]))
         sys.exit(0)
     if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or \
             sys.argv[5:] not in ([], [""], ["skips"]):

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -67,6 +68,19 @@ const std::vector<std::string> emulator = {
     EMAIL_SUFFIX_EMULATOR
 #endif
 };
+
+// Each run of these tests names the program that it runs, so that a record
+// of the tests' output, such as CTest's JUnit file, shows what was tested.
+class ProgramUnderTest : public testing::Environment
+{
+	void SetUp() override
+	{
+		std::cout << "program under test: " << EMAIL_SUFFIX_PATH
+		          << std::endl;
+	}
+};
+[[maybe_unused]] const testing::Environment *const programUnderTest =
+    testing::AddGlobalTestEnvironment(new ProgramUnderTest);
 
 // How long a test waits for the program to do its next thing, and for a
 // whole run: far longer than any run takes, so that a program that hangs
