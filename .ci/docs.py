@@ -142,10 +142,17 @@ def write_scripts(folder, where, docs):
             with open(name + ".where", "w") as f:
                 f.write(f"{doc} {block.line} {block.does}\n")
             # The first line sets the shell up; each command then stands on
-            # its doc's line, so that $LINENO names it.
-            lines = ["set -eE -o pipefail; trap 'echo \"ci: %s:$LINENO: this line failed\" >&2' ERR" % doc]
+            # its doc's line, so that $LINENO names it. set -e stops at a
+            # failed command, but not at one that && or || hides: the DEBUG
+            # trap, before each command, stops at one whose previous command
+            # failed, and a last ":" has it check the block's last command.
+            report = "echo \"ci: %s:$%s: this line failed\" >&2"
+            lines = [f"set -eE -o pipefail; trap '{report % (doc, 'LINENO')}' ERR; "
+                     f"trap 's=$?; if ((s)); then {report % (doc, 'line')}; exit \"$s\"; fi; "
+                     "line=$LINENO' DEBUG"]
             for number, text in block.body:
                 lines += [""] * (number - 1 - len(lines)) + [text]
+            lines.append(":")
             with open(name, "w") as f:
                 f.write("\n".join(lines) + "\n")
 
