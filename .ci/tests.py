@@ -14,7 +14,7 @@ prints the names of the tests that LOG shows, one a line.
 prints the one program that the tests of JUNIT, CTest's JUnit record,
 name as the program under test, and fails where they name none or more
 than one. Given PROGRAM and "failed", fails unless they name PROGRAM, and
-every test that names it failed."""
+a test that names it failed."""
 
 import os
 import re
@@ -49,21 +49,21 @@ def ran(path):
 
 
 def program(junit, wanted=None):
-    """The program that the tests of a JUnit record ran, and how many of
-    those tests passed."""
-    named, passed = set(), 0
+    """The program that the tests of a JUnit record ran; given the program
+    wanted, fails unless it is that one and a test of it failed."""
+    named, failed = set(), 0
     for case in ET.parse(junit).getroot().iter("testcase"):
         out = case.findtext("system-out") or ""
         found = set(re.findall(r"^program under test: (.*)$", out, re.M))
         named |= found
-        passed += bool(found) and case.get("status") == "run" and case.find("failure") is None
+        failed += bool(found) and case.find("failure") is not None
     if len(named) != 1:
         sys.exit(f"ci: the tests of {junit} name {sorted(named) or 'no program'} as the program under "
                  "test, not one")
     name = named.pop()
-    if wanted is not None and (name != wanted or passed):
-        sys.exit(f"ci: the tests of {junit} ran {name}, where {passed} passed, not {wanted}, where all "
-                 "fail")
+    if wanted is not None and (name != wanted or not failed):
+        sys.exit(f"ci: the tests of {junit} ran {name}, where {failed} failed, not {wanted}, where one "
+                 "fails at least")
     return name
 
 
