@@ -23,7 +23,9 @@ Usage, for the shell:
       script whose commands stand on the doc's own lines, and its doc, its
       line and what it does (install, uninstall or -) to FOLDER/NNN.where
   docs.py block DOC DOES  prints the one command block of DOC that does
-      DOES (install or uninstall)"""
+      DOES (install or uninstall)
+  docs.py table DOC  prints the first cell of each row of DOC's first
+      table, without its backquotes"""
 
 import os
 import re
@@ -165,6 +167,9 @@ def main():
         if len(found) != 1:
             sys.exit(f"ci: {sys.argv[2]} has {len(found)} command blocks fenced as {sys.argv[3]}, not one")
         print("\n".join(text for _, text in found[0].body))
+    elif sys.argv[1:2] == ["table"] and len(sys.argv) == 3:
+        for cells in table(sys.argv[2]):
+            print(cells[0].strip("`"))
     else:
         sys.exit(__doc__)
 
