@@ -10,11 +10,25 @@
 #include <new>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 std::string extractAfter(std::string str, char key);
 
 // A run whose output was lost must not look like a success.
 static int writeError()
 {
+#ifdef _WIN32
+	// Windows has no SIGPIPE, and its C runtime takes a pipe whose reader
+	// has gone for an invalid argument: say what happened, as elsewhere.
+	const DWORD failure = GetLastError();
+	if (failure == ERROR_NO_DATA || failure == ERROR_BROKEN_PIPE ||
+	    failure == ERROR_PIPE_NOT_CONNECTED)
+		errno = EPIPE;
+#endif
 	std::fprintf(stderr, "email-suffix: write error: %s\n",
 	             std::strerror(errno));
 	return 1;
@@ -32,6 +46,15 @@ static void outOfMemory()
 int main()
 {
 	std::set_new_handler(outOfMemory);
+#ifdef _WIN32
+	// In the C runtime's text mode, each line feed written would gain a
+	// carriage return, and a 0x1A byte read would end the input. In binary
+	// mode the streams carry their bytes as they are, as elsewhere; at a
+	// console, Ctrl-Z at the start of a line still ends the input.
+	_setmode(_fileno(stdin), _O_BINARY);
+	_setmode(_fileno(stdout), _O_BINARY);
+	_setmode(_fileno(stderr), _O_BINARY);
+#endif
 	// Synchronised with C's stdio, std::cin takes each byte with a call of
 	// getc(); unsynchronised, it copies from its own buffer, which reads a
 	// large word several times faster.
