@@ -69,6 +69,18 @@ const std::vector<std::string> emulator = {
 #endif
 };
 
+// The variables of the tests' own environment that set the emulator up,
+// such as wine's prefix, whatever environment the program is given.
+const char *const emulatorVariables[] = {"WINE"};
+
+// A Windows program has no SIGPIPE, and reads a Windows console, where a
+// terminal is not one.
+#ifdef EMAIL_SUFFIX_WINDOWS
+constexpr bool windows = true;
+#else
+constexpr bool windows = false;
+#endif
+
 // Each run of these tests names the program that it runs, so that a record
 // of the tests' output, such as CTest's JUnit file, shows what was tested.
 class ProgramUnderTest : public testing::Environment
@@ -106,6 +118,12 @@ Child start(const Launch &launch)
 		argv.push_back(w.data());
 	argv.push_back(nullptr);
 	std::vector<std::string> env = launch.env;
+	for (char **variable = environ; !emulator.empty() && *variable;
+	     variable++)
+		for (const char *prefix : emulatorVariables)
+			if (std::strncmp(*variable, prefix,
+			                 std::strlen(prefix)) == 0)
+				env.push_back(*variable);
 	for (auto &e : env)
 		envp.push_back(e.data());
 	envp.push_back(nullptr);
@@ -362,6 +380,12 @@ class AtATerminal : public ProgramTest
 	void SetUp() override
 	{
 		ProgramTest::SetUp();
+		if (windows)
+			GTEST_SKIP()
+			    << "a Windows program reads a Windows console, "
+			       "and a pseudo-terminal is not one: wine shows "
+			       "it a console of its own, which writes escape "
+			       "sequences and drops Ctrl-D and Ctrl-Z";
 		terminal = posix_openpt(O_RDWR | O_NOCTTY);
 		const int keyboard =
 		    terminal >= 0 && grantpt(terminal) == 0 &&
@@ -633,8 +657,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure,
 
 // The prompt gets through and the reader goes away before the result is
 // written. SIGPIPE ends the program, as it ends other filters; where it is
-// ignored, as some shells and services leave it, the write fails with EPIPE
-// and that is reported.
+// ignored, as some shells and services leave it, or on Windows, which has
+// none, the write fails with EPIPE and that is reported.
 TEST_F(ProgramTest, ReaderThatGoesAwayEndsTheRun)
 {
 	struct {
@@ -642,7 +666,8 @@ TEST_F(ProgramTest, ReaderThatGoesAwayEndsTheRun)
 		std::string err;
 		int status;
 	} const cases[] = {
-	    {false, "", 128 + SIGPIPE},
+	    {false, windows ? "email-suffix: write error: Broken pipe\n" : "",
+	     windows ? 1 : 128 + SIGPIPE},
 	    {true, "email-suffix: write error: Broken pipe\n", 1},
 	};
 	for (const auto &c : cases) {
