@@ -13,6 +13,7 @@ EXAMPLES, in roff. Each block has one of these kinds:
   Markdown an indented block whose first line starts with "$ ", in the
   manual page an .EX block of EXAMPLES;
 - "terminal": a session at a terminal, fenced as ```terminal;
+- "cmd": a session of the Windows program in cmd, fenced as ```cmd;
 - anything else is a fault, which its kind describes.
 
 The docs are those of DOCS, unless others are given.
@@ -68,8 +69,8 @@ def markdown_blocks(doc, text):
         if token.type == "fence" and words[:1] == ["sh"] and len(runs) < 2 and len(does) < 2 \
                 and len(runs) + len(does) == len(words) - 1:
             yield Block(doc, first + 1, "command", body, (runs or ["any"])[0], (does or ["-"])[0])
-        elif token.type == "fence" and info == "terminal":
-            yield Block(doc, first + 1, "terminal", body)
+        elif token.type == "fence" and info in ("terminal", "cmd"):
+            yield Block(doc, first + 1, info, body)
         elif token.type == "fence":
             yield Block(doc, first + 1, f"a block fenced {token.markup}{info}", body)
         elif lines and lines[0].startswith("$ "):

@@ -2,12 +2,14 @@
 """Reads which tests ctest ran, or lists, from its output, and compares them
 with the ones that README's test command runs.
 
-Usage: tests.py same RUNNER REFERENCE LOG [skips]
+Usage: tests.py same RUNNER REFERENCE LOG [skips|windows]
 fails, naming RUNNER, unless LOG shows exactly the tests that REFERENCE
 shows, each passed: REFERENCE is the output of README's test command, or of
 "ctest -N". With "skips", where the sanitizers or an emulator run the
 tests, the cases that HACKING.md says are skipped there may be, and no
-others.
+others; with "windows", where wine runs them on the Windows program, those
+and the ones that HACKING.md says are skipped under wine, and LOG shows
+wine's server started before them.
        tests.py names LOG
 prints the names of the tests that LOG shows, one a line.
        tests.py program JUNIT [PROGRAM failed]
@@ -22,14 +24,24 @@ import sys
 import xml.etree.ElementTree as ET
 
 
-def skippable():
+# The test of the Windows build that starts wine's server before the others.
+WINE_SERVER = "wine-server"
+
+
+def skippable(windows=False):
     """The cases that HACKING.md says are skipped where they cannot run, in
-    the sentences that say so, each a test of GoogleTest (SUITE.TEST)."""
+    the sentences that say so, each a test of GoogleTest (SUITE.TEST): under
+    an emulator, and with windows, under wine too."""
     hacking = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "HACKING.md")
     with open(hacking, encoding="utf-8") as f:
-        named = set(re.findall(r"cases,\s+`([^`]+)`,\s+are\s+skipped", f.read()))
-    if not named:
-        sys.exit("ci: HACKING.md names no cases that are skipped")
+        text = f.read()
+    named = set(re.findall(r"cases,\s+`([^`]+)`,\s+are\s+skipped", text))
+    under_wine = re.findall(r"[Uu]nder\s+wine,\s+[^.]*?cases,\s+((?:`[^`]+`[,\s]*(?:and\s+)?)+)are\s+skipped",
+                            text)
+    if not named or (windows and not under_wine):
+        sys.exit("ci: HACKING.md names no cases that are skipped" + (" under wine" if windows else ""))
+    if windows:
+        named |= {name for names in under_wine for name in re.findall(r"`([^`]+)`", names)}
     return named
 
 
@@ -84,14 +96,20 @@ if __name__ == "__main__":
         print(program(*sys.argv[2:4]))
         sys.exit(0)
     if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or \
-            sys.argv[5:] not in ([], [""], ["skips"]):
+            sys.argv[5:] not in ([], [""], ["skips"], ["windows"]):
         sys.exit(__doc__)
     runner, reference, log = sys.argv[2:5]
-    skips = skippable() if sys.argv[5:6] == ["skips"] else set()
+    kind = sys.argv[5] if sys.argv[5:] else ""
+    skips = skippable(kind == "windows") if kind else set()
     wanted, got = ran(reference), ran(log)
     if not wanted:
         sys.exit(f"ci: {reference} shows no tests")
-    failures = [differ(runner, wanted, got, reference)]
+    failures = []
+    if kind == "windows" and got.pop(WINE_SERVER, None) not in ("Passed", None):
+        failures.append(f"{runner}: {WINE_SERVER} did not pass")
+    elif kind == "windows" and WINE_SERVER not in ran(log):
+        failures.append(f"{runner}: {WINE_SERVER} did not run")
+    failures.append(differ(runner, wanted, got, reference))
     failures += [f"{runner}: {name}: {status}" for name, status in sorted(got.items())
                  if status != "Passed" and not (status == "***Skipped" and case_of(name) in skips)]
     failures = [f for f in failures if f]
