@@ -70,8 +70,9 @@ const std::vector<std::string> emulator = {
 };
 
 // The variables of the tests' own environment that set the emulator up,
-// such as wine's prefix, whatever environment the program is given.
-const char *const emulatorVariables[] = {"WINE"};
+// whatever environment the program is given: wine's own, such as its
+// prefix, and TMPDIR, where wine's server keeps its socket.
+const char *const emulatorVariables[] = {"WINE", "TMPDIR="};
 
 // A Windows program has no SIGPIPE, and reads a Windows console, where a
 // terminal is not one.
