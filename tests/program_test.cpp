@@ -275,6 +275,24 @@ Outcome run(const std::string &input, const Launch &launch = {})
 	return finish(child, input);
 }
 
+// Returns a descriptor of a new file that holds the bytes, open at its
+// start; the file has no name.
+int fileHolding(const std::string &bytes)
+{
+	const char *tmpdir = std::getenv("TMPDIR");
+	std::string path =
+	    std::string(tmpdir ? tmpdir : "/tmp") + "/email-suffix-test-XXXXXX";
+	const int file = mkstemp(path.data());
+	if (file < 0)
+		ADD_FAILURE()
+		    << "mkstemp " << path << ": " << std::strerror(errno);
+	unlink(path.c_str());
+	EXPECT_EQ(write(file, bytes.data(), bytes.size()),
+	          static_cast<ssize_t>(bytes.size()));
+	lseek(file, 0, SEEK_SET);
+	return file;
+}
+
 class ProgramTest : public testing::Test
 {
       protected:
@@ -315,6 +333,12 @@ const DialogueCase dialogueCases[] = {
      "a@\xa0\x85\x1c\x1d\x1e\x1f\x01\x7f\xff\n",
      "@\xa0\x85\x1c\x1d\x1e\x1f\x01\x7f\xff\n"},
     {"ZeroBytesCarried", "a\0b@c\0d\n"s, "@c\0d\n"s},
+    // Windows' C runtime takes 0x1A, Ctrl-Z, for the end of a text file.
+    {"CtrlZIsAWordByte",
+     "a@b\x1a"
+     "c d\n",
+     "@b\x1a"
+     "c\n"},
     {"Utf8Carried", "j\xc3\xb6rg@\xc3\xa9t\xc3\xa9.fr\n",
      "@\xc3\xa9t\xc3\xa9.fr\n"},
     {"WordLongerThanAnyBuffer", mebibyteWord + " rest\n",
@@ -339,11 +363,15 @@ TEST_P(Dialogue, PrintsTailFromFirstAt)
 	// that is not installed.
 	Launch uninstalledLocale;
 	uninstalledLocale.env = {"LC_ALL=xx_XX.UTF-8", "LANG=xx_XX.UTF-8"};
+	// A file is read as a pipe is.
+	Launch fromFile;
+	fromFile.in = fileHolding(c.input);
 	const std::pair<const char *, Launch> launches[] = {
 	    {"no arguments, no environment", Launch{}},
 	    {"arguments", arguments},
 	    {"an address as its one argument", addressArgument},
 	    {"a locale that is not installed", uninstalledLocale},
+	    {"from a file", fromFile},
 	};
 	for (const auto &[label, launch] : launches) {
 		SCOPED_TRACE(label);
@@ -352,6 +380,7 @@ TEST_P(Dialogue, PrintsTailFromFirstAt)
 		EXPECT_EQ(outcome.err, "");
 		EXPECT_EQ(outcome.status, 0);
 	}
+	close(fromFile.in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(dialogueCases),
@@ -562,24 +591,14 @@ class Rest : public ProgramTest, public testing::WithParamInterface<RestCase>
 				ADD_FAILURE()
 				    << "pipe: " << std::strerror(errno);
 			source = ends[0];
-		} else {
-			const char *tmpdir = std::getenv("TMPDIR");
-			std::string path =
-			    std::string(tmpdir ? tmpdir : "/tmp") +
-			    "/email-suffix-test-XXXXXX";
-			source = mkstemp(path.data());
-			if (source < 0)
-				ADD_FAILURE() << "mkstemp " << path << ": "
-				              << std::strerror(errno);
-			unlink(path.c_str());
-			ends[1] = source;
-		}
-		EXPECT_EQ(write(ends[1], c.bytes.data(), c.bytes.size()),
-		          static_cast<ssize_t>(c.bytes.size()));
-		if (c.fromPipe)
+			EXPECT_EQ(
+			    write(ends[1], c.bytes.data(), c.bytes.size()),
+			    static_cast<ssize_t>(c.bytes.size()));
 			close(ends[1]);
-		else
+		} else {
+			source = fileHolding(c.bytes);
 			lseek(source, c.startAt, SEEK_SET);
+		}
 		return source;
 	}
 
