@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +187,28 @@ std::string readOutput(int from, std::size_t size, int patience = patienceMs)
 	return seen;
 }
 
+// Under wine, the lines that wine writes itself on the program's standard
+// error, a class and a channel first, as "0024:err:virtual:...", are not
+// the program's: they go to the test's own output, where a launch that wine
+// failed says why.
+void setWineLinesApart(std::string &err)
+{
+	static const std::regex wineLine(
+	    "([0-9a-f]{4}:)?(err|fixme|warn|trace):[^ :]+:.*\n?");
+	std::string program;
+	for (std::size_t start = 0, end; start < err.size(); start = end) {
+		end = err.find('\n', start);
+		end = end == std::string::npos ? err.size() : end + 1;
+		const std::string line = err.substr(start, end - start);
+		if (std::regex_match(line, wineLine))
+			std::cout << "wine wrote: " << line
+			          << (line.back() == '\n' ? "" : "\n");
+		else
+			program += line;
+	}
+	err = program;
+}
+
 // Feeds the child its input as the pipe takes it, while collecting its
 // output, so that neither side can block the other, and waits for it to
 // end. A program that keeps the test waiting, runs too long or writes far
@@ -262,6 +285,8 @@ Outcome finish(Child &child, const std::string &input)
 			close(fd);
 	outcome.status =
 	    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	if (windows)
+		setWineLinesApart(outcome.err);
 	// The start of what a runaway program wrote is enough to show.
 	for (std::string *stream : {&outcome.out, &outcome.err})
 		if (fault && stream->size() > 100)
