@@ -16,7 +16,10 @@ prints the names of the tests that LOG shows, one a line.
 prints the one program that the tests of JUNIT, CTest's JUnit record,
 name as the program under test, and fails where they name none or more
 than one. Given PROGRAM and "failed", fails unless they name PROGRAM, and
-a test that names it failed."""
+a test that names it failed.
+       tests.py counts JUNIT
+prints what the tests of JUNIT did, from its cases, as packaging/release's
+lines say it: "(N tests passed, K skipped)", or "(N tests passed)"."""
 
 import os
 import re
@@ -79,6 +82,15 @@ def program(junit, wanted=None):
     return name
 
 
+def counts(junit):
+    """The cases of a JUnit record that passed, and those skipped, as the
+    release's lines say them."""
+    cases = list(ET.parse(junit).getroot().iter("testcase"))
+    passed = sum(case.get("status") == "run" and case.find("failure") is None for case in cases)
+    skipped = sum(case.get("status") == "notrun" for case in cases)
+    return f"({passed} tests passed, {skipped} skipped)" if skipped else f"({passed} tests passed)"
+
+
 def differ(runner, wanted, got, source):
     """What is wrong with the tests that a runner ran, compared with the
     names wanted, which the source given shows: one line, or None."""
@@ -91,6 +103,9 @@ def differ(runner, wanted, got, source):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["names"] and len(sys.argv) == 3:
         print("\n".join(ran(sys.argv[2])))
+        sys.exit(0)
+    if sys.argv[1:2] == ["counts"] and len(sys.argv) == 3:
+        print(counts(sys.argv[2]))
         sys.exit(0)
     if sys.argv[1:2] == ["program"] and (len(sys.argv) == 3 or sys.argv[4:] == ["failed"]):
         print(program(*sys.argv[2:4]))
