@@ -2,14 +2,13 @@
 """Reads which tests ctest ran, or lists, from its output, and compares them
 with the ones that README's test command runs.
 
-Usage: tests.py same RUNNER REFERENCE LOG [skips|windows]
+Usage: tests.py same RUNNER REFERENCE LOG [limited|windows]
 fails, naming RUNNER, unless LOG shows exactly the tests that REFERENCE
 shows, each passed: REFERENCE is the output of README's test command, or of
-"ctest -N". With "skips", where the sanitizers or an emulator run the
-tests, the cases that HACKING.md says are skipped there may be, and no
-others; with "windows", where wine runs them on the Windows program, those
-and the ones that HACKING.md says are skipped under wine, and LOG shows
-wine's server started before them.
+"ctest -N". With "limited", where the sanitizers or an emulator run the
+tests, the cases that tests/skips marks "limited" may skip, and no others;
+with "windows", where wine runs them on the Windows program, those that it
+marks "wine", and LOG shows wine's server started before them.
        tests.py names LOG
 prints the names of the tests that LOG shows, one a line.
        tests.py program JUNIT [PROGRAM failed]
@@ -31,20 +30,15 @@ import xml.etree.ElementTree as ET
 WINE_SERVER = "wine-server"
 
 
-def skippable(windows=False):
-    """The cases that HACKING.md says are skipped where they cannot run, in
-    the sentences that say so, each a test of GoogleTest (SUITE.TEST): under
-    an emulator, and with windows, under wine too."""
-    hacking = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "HACKING.md")
-    with open(hacking, encoding="utf-8") as f:
-        text = f.read()
-    named = set(re.findall(r"cases,\s+`([^`]+)`,\s+are\s+skipped", text))
-    under_wine = re.findall(r"[Uu]nder\s+wine,\s+[^.]*?cases,\s+((?:`[^`]+`[,\s]*(?:and\s+)?)+)are\s+skipped",
-                            text)
-    if not named or (windows and not under_wine):
-        sys.exit("ci: HACKING.md names no cases that are skipped" + (" under wine" if windows else ""))
-    if windows:
-        named |= {name for names in under_wine for name in re.findall(r"`([^`]+)`", names)}
+def skippable(where):
+    """The cases that tests/skips lets skip where they run, "limited" or
+    "wine", each a test of GoogleTest (SUITE.TEST)."""
+    listed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "skips")
+    with open(listed, encoding="utf-8") as f:
+        lines = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    named = {case for case, *runs in lines if where in runs}
+    if not named:
+        sys.exit(f"ci: tests/skips names no case that may skip {where}")
     return named
 
 
@@ -111,11 +105,11 @@ if __name__ == "__main__":
         print(program(*sys.argv[2:4]))
         sys.exit(0)
     if sys.argv[1:2] != ["same"] or len(sys.argv) not in (5, 6) or \
-            sys.argv[5:] not in ([], [""], ["skips"], ["windows"]):
+            sys.argv[5:] not in ([], [""], ["limited"], ["windows"]):
         sys.exit(__doc__)
     runner, reference, log = sys.argv[2:5]
     kind = sys.argv[5] if sys.argv[5:] else ""
-    skips = skippable(kind == "windows") if kind else set()
+    skips = skippable("wine" if kind == "windows" else kind) if kind else set()
     wanted, got = ran(reference), ran(log)
     if not wanted:
         sys.exit(f"ci: {reference} shows no tests")
