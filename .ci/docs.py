@@ -6,7 +6,7 @@ indented, or inside a list item or a block quote; and of the manual page's
 EXAMPLES, in roff. Each block has one of these kinds:
 
 - "command": fenced as ```sh, which .ci/doc-lines runs, with words after
-  it that say where it runs, "debian-12" (Debian 12 and later) or "host"
+  it that say where it runs, "debian-N" (Debian N and later) or "host"
   (on the host, where user namespaces can be made), and what it does,
   "install" (it installs the program) or "uninstall" (it removes it);
 - "session": an example session, which .ci/examples runs with cram: in
@@ -38,7 +38,7 @@ from markdown_it import MarkdownIt
 DOCS = ["README.md", "HACKING.md", "email-suffix.1"]
 # The words that may follow a command block's "sh": where it runs, and what
 # it does.
-RUNS = ("debian-12", "host")
+RUNS = re.compile(r"debian-[0-9]+|host")
 DOES = ("install", "uninstall")
 
 
@@ -46,7 +46,7 @@ class Block:
     def __init__(self, doc, line, kind, body, runs="any", does="-"):
         self.doc, self.line, self.kind = doc, line, kind
         self.body = body  # (line number, text) pairs, as the reader sees them
-        self.runs = runs  # for a command block: any, debian-12 or host
+        self.runs = runs  # for a command block: any, debian-N or host
         self.does = does  # for a command block: install, uninstall or -
 
     def where(self):
@@ -64,7 +64,7 @@ def markdown_blocks(doc, text):
         body = list(enumerate(lines, first + 1))
         info = token.info.strip()
         words = info.split()
-        runs = [w for w in words[1:] if w in RUNS]
+        runs = [w for w in words[1:] if RUNS.fullmatch(w)]
         does = [w for w in words[1:] if w in DOES]
         if token.type == "fence" and words[:1] == ["sh"] and len(runs) < 2 and len(does) < 2 \
                 and len(runs) + len(does) == len(words) - 1:
@@ -138,7 +138,8 @@ def write_scripts(folder, where, docs):
             if where == "host":
                 if block.runs != "host":
                     continue
-            elif block.runs == "host" or (block.runs == "debian-12" and int(where) < 12):
+            elif block.runs == "host" or (block.runs.startswith("debian-") and
+                                          int(where) < int(block.runs.removeprefix("debian-"))):
                 continue
             n += 1
             name = os.path.join(folder, f"{n:03d}")
