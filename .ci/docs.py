@@ -80,7 +80,7 @@ def markdown_blocks(doc, text):
 
 
 # What the manual page's examples use of roff, as the terminal shows it.
-ROFF = [(r"\\f[BIRP]", ""), (r"\\-", "-"), (r"\\\(aq", "'"), (r"\\\(dq", '"'), (r"\\e", r"\\")]
+ROFF = [(r"\\f[BIRP]", ""), (r"\\&", ""), (r"\\-", "-"), (r"\\\(aq", "'"), (r"\\\(dq", '"'), (r"\\e", r"\\")]
 
 
 def manual_blocks(doc, text):
